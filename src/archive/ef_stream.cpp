@@ -1,0 +1,104 @@
+#include "archive/ef_stream.h"
+
+#include <string.h>
+
+// Exactly 8 bytes: the name and two zero bytes.
+static const char ems_handle_name[8] = {'E', 'F', '_', 'T', 'M', 'P', 0, 0};
+
+static void probe(void) {
+    if (archive.ems_state == -2) archive.ems_state = emm_detect() ? 0 : -1;
+}
+
+static bool is_held(Stream* stream) {
+    return archive.ems_state == 1 && stream == archive.ems_stream;
+}
+
+// Copies the whole file into the handle; false when the copy cannot be made in full.
+static bool load_into_ems(const char* path, EmsHandle handle, int32_t size) {
+    int16_t dos_handle = dos_open_read(path);
+    if (dos_handle < 0) return false;
+    int32_t copied = emm_load_file(dos_handle, handle, 0, size);
+    dos_close(dos_handle);
+    return copied == size;
+}
+
+Stream* ef_open(const char* path, const char* mode) {
+    probe();
+    if (strcmp(mode, "rb-") != 0) return stream_open(path, mode);
+    if (archive.ems_state != 0) return stream_open(path, "rb");
+
+    int32_t size = 0;
+    if (file_size(path, &size) != 0) return stream_open(path, "rb");
+    EmsHandle handle = emm_alloc(size);
+    if (handle == 0) return stream_open(path, "rb");
+    emm_name_handle(handle, ems_handle_name);
+    // A failed copy would serve whatever the pages hold: fall back to the file instead.
+    if (!load_into_ems(path, handle, size)) {
+        emm_release(handle);
+        return stream_open(path, "rb");
+    }
+    Stream* stream = stream_open(path, "rb");
+    if (!stream) {
+        emm_release(handle);
+        return nullptr;
+    }
+    archive.ems_state = 1;
+    archive.ems_handle = handle;
+    archive.ems_file_size = size;
+    archive.ems_file_pos = 0;
+    archive.ems_stream = stream;
+    return stream;
+}
+
+uint16_t ef_read(void* buffer, uint16_t item_size, uint16_t count, Stream* stream) {
+    if (!is_held(stream)) return stream_read(buffer, item_size, count, stream);
+    if (item_size == 0) return 0;
+    uint32_t wanted = (uint32_t)item_size * count;
+    int32_t left = archive.ems_file_size - archive.ems_file_pos;
+    uint16_t items;
+    if (left >= 0 && wanted <= (uint32_t)left)
+        items = count;
+    else
+        items = left > 0 ? (uint16_t)((uint32_t)left / item_size) : 0;
+    int32_t bytes = (int32_t)item_size * items;
+    if (bytes > 0) emm_copy_out(archive.ems_handle, archive.ems_file_pos, buffer, bytes);
+    archive.ems_file_pos += bytes;
+    return items;
+}
+
+int16_t ef_seek(Stream* stream, int32_t offset, int16_t origin) {
+    if (!is_held(stream)) return stream_seek(stream, offset, origin);
+    int32_t base;
+    if (origin == 0)
+        base = 0;
+    else if (origin == 1)
+        base = archive.ems_file_pos;
+    else if (origin == 2)
+        base = archive.ems_file_size;
+    else
+        return -1;
+    // Positions stay within 32 bits: a sum that would wrap is refused like a negative one.
+    if ((offset > 0 && base > INT32_MAX - offset) || base + offset < 0) return -1;
+    archive.ems_file_pos = base + offset;
+    return 0;
+}
+
+int32_t ef_tell(Stream* stream) {
+    return is_held(stream) ? archive.ems_file_pos : stream_tell(stream);
+}
+
+int16_t ef_close(Stream* stream) {
+    if (is_held(stream)) {
+        archive.ems_state = 0;
+        archive.ems_stream = nullptr;
+        emm_release(archive.ems_handle);
+    }
+    return stream_close(stream);
+}
+
+void ef_release(void) {
+    probe();
+    if (archive.ems_state != 0 && archive.ems_state != 1) return;
+    EmsHandle handle = emm_find_named(ems_handle_name);
+    if (handle != 0) emm_release(handle);
+}

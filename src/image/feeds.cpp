@@ -1,0 +1,115 @@
+#include "image/feeds.h"
+
+#include "archive/ef_stream.h"
+#include "display/placement.h"
+#include "driver/driver_state.h"
+#include "driver/image_pause.h"
+#include "image/bgr.h"
+#include "image/bmp_writers.h"
+#include "image/limits.h"
+#include "image/read_row.h"
+
+namespace {
+
+// The screen shows 640 columns; a wider direct-colour row is cut to them before display.
+enum : int16_t { screen_width = 640 };
+
+enum class Format { direct, direct_stretched, indexed_8, indexed_4 };
+
+struct Image {
+    Stream* stream;
+    Format format;
+    int16_t width, height, div, mul;
+};
+
+int16_t write_bmp(const Image& image) {
+    switch (image.format) {
+    case Format::direct:
+        return save_bmp_15(image.stream, image.width, image.height);
+    case Format::direct_stretched:
+        return save_bmp_15_stretched(image.stream, image.width, image.height, image.div,
+                                     image.mul);
+    case Format::indexed_8:
+        return save_bmp_8(image.stream, image.width, image.height);
+    default:
+        return save_bmp_4(image.stream, image.width, image.height);
+    }
+}
+
+int16_t shown_height(const Image& image) {
+    if (image.format != Format::direct_stretched) return image.height;
+    return (int16_t)((int32_t)image.height * image.mul / image.div);
+}
+
+void show_direct_lines(const Image& image, int32_t start) {
+    uint8_t in[max_row_bytes_in];
+    uint8_t bgr[3 * screen_width];
+    int16_t shown_width = image.width < (int16_t)screen_width ? image.width : (int16_t)screen_width;
+    int16_t lines = shown_height(image);
+    uint16_t row_bytes = (uint16_t)(2 * image.width);
+    for (int16_t r = 0; r < lines; ++r) {
+        if (image.format == Format::direct_stretched) {
+            int32_t s = (int32_t)r * image.div / image.mul;
+            ef_seek(image.stream, start + s * row_bytes, 0);
+        }
+        read_row(image.stream, in, row_bytes);
+        bgr_row_from_15(in, bgr, shown_width);
+        show_rows_24c(0, r, shown_width, 1, bgr, lines);
+    }
+}
+
+void show_indexed_lines(const Image& image) {
+    uint8_t in[max_row_bytes_in];
+    uint8_t indices[max_pixels_4];
+    int16_t x = (int16_t)(320 - image.width / 2);
+    int16_t top = (int16_t)(224 - image.height / 2);
+    for (int16_t line = 0; line < image.height; ++line) {
+        if (image.format == Format::indexed_8) {
+            read_row(image.stream, indices, (uint16_t)image.width);
+        } else {
+            read_row(image.stream, in, (uint16_t)(image.width / 2));
+            indices_from_nibbles(in, indices, image.width);
+        }
+        show_rows_8(x, (int16_t)(top + line), image.width, 1, indices);
+    }
+}
+
+void feed(const Image& image) {
+    if (driver.convert_only == 1) {
+        write_bmp(image);
+        return;
+    }
+    clear_previous(image.width, shown_height(image));
+    prepare_screen(1);
+    int32_t start = ef_tell(image.stream);
+    if (image.format == Format::direct || image.format == Format::direct_stretched)
+        show_direct_lines(image, start);
+    else
+        show_indexed_lines(image);
+
+    if (image_pause() != 1) return;
+    // The save reads the image afresh from the stream, so it is what a conversion writes.
+    ef_seek(image.stream, start, 0);
+    driver.wait_key = 0;
+    write_bmp(image);
+    driver.wait_key = 1;
+}
+
+}  // namespace
+
+void show_tim_15(Stream* stream, int16_t width, int16_t height) {
+    feed({stream, Format::direct, width, height, 1, 1});
+}
+
+void show_tim_15_stretched(Stream* stream, int16_t width, int16_t height, int16_t div,
+                           int16_t mul) {
+    feed({stream, Format::direct_stretched, width, height, div, mul});
+}
+
+void show_tim_8(Stream* stream, int16_t width, int16_t height) {
+    feed({stream, Format::indexed_8, width, height, 1, 1});
+}
+
+void show_tim_4(Stream* stream, int16_t width, int16_t height) {
+    feed({stream, Format::indexed_4, width, height, 1, 1});
+}

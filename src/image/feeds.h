@@ -1,0 +1,12 @@
+// The display feeds: one per pixel format. In converter mode a feed hands the image to its
+// BMP writer; otherwise it shows the image row by row, pauses, and saves it on request.
+#pragma once
+#include <stdint.h>
+
+#include "platform/files.h"
+
+void show_tim_15(Stream* stream, int16_t width, int16_t height);
+void show_tim_15_stretched(Stream* stream, int16_t width, int16_t height, int16_t div,
+                           int16_t mul);
+void show_tim_8(Stream* stream, int16_t width, int16_t height);
+void show_tim_4(Stream* stream, int16_t width, int16_t height);

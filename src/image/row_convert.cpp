@@ -1,0 +1,13 @@
+#include "image/bgr.h"
+#include "shared/bytes.h"
+
+void bgr_row_from_15(const uint8_t* pixels, uint8_t* bgr, int16_t width) {
+    for (int16_t i = 0; i < width; ++i) bgr_from_15(read_u16(pixels + 2 * i), bgr + 3 * i);
+}
+
+void indices_from_nibbles(const uint8_t* packed, uint8_t* indices, int16_t width) {
+    for (int16_t i = 0; i < width / 2; ++i) {
+        indices[2 * i] = packed[i] & 0x0F;
+        indices[2 * i + 1] = packed[i] >> 4;
+    }
+}

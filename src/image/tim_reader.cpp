@@ -1,0 +1,102 @@
+// TIM layout (little-endian, offsets from the image's first byte):
+//   0  u16  identifier 0x10, version 0        8  u32  length of the first block
+//   2  u16  reserved, 0                      12  u16  x      14  u16  y (ignored)
+//   4  u16  flags: bits 0-2 pixel mode,      16  u16  width in 16-bit units
+//           bit 3 CLUT present               18  u16  height in lines
+//   6  u16  high flags (ignored)             20  ...  CLUT entries, or the pixel rows
+// With a CLUT (flags 8: 4-bit, 9: 8-bit), the image block follows at 8 + CLUT length with
+// the same 12-byte header, so its width and height lie at CLUT length + 16 and + 18.
+#include "image/tim_reader.h"
+
+#include "archive/ef_stream.h"
+#include "display/placement.h"
+#include "image/bgr.h"
+#include "image/feeds.h"
+#include "image/limits.h"
+#include "image/palette.h"
+#include "shared/bytes.h"
+
+namespace {
+
+enum : uint16_t { flags_15bit = 2, flags_4bit_clut = 8, flags_8bit_clut = 9 };
+enum : int16_t { header_bytes = 20 };
+
+struct Stretch {
+    int16_t div, mul;  // 1, 1 for none
+};
+
+bool size_handled(uint16_t width_words, uint16_t height) {
+    return width_words <= (uint16_t)tim_max_width_words && height <= (uint16_t)tim_max_height;
+}
+
+void read_direct(Stream* stream, const uint8_t* header, Stretch stretch) {
+    uint16_t width = read_u16(header + 16), height = read_u16(header + 18);
+    if (!size_handled(width, height)) return;
+    if (stretch.div == 1 && stretch.mul == 1)
+        show_tim_15(stream, (int16_t)width, (int16_t)height);
+    else
+        show_tim_15_stretched(stream, (int16_t)width, (int16_t)height, stretch.div, stretch.mul);
+}
+
+void read_clut_image(Stream* stream, int32_t start, const uint8_t* header, uint16_t flags) {
+    // The image block's size is checked before the CLUT reaches the palette, so that an
+    // image too large to handle changes nothing, like an unhandled mode.
+    // 32-bit arithmetic, wrapping as the original's does; past 2 GiB nothing can be sought.
+    uint32_t dims_at = (uint32_t)start + read_u32(header + 8) + 16;
+    if (dims_at > 0x7FFFFFF0u) return;
+    uint8_t dims[4] = {0, 0, 0, 0};
+    if (ef_seek(stream, (int32_t)dims_at, 0) != 0) return;
+    ef_read(dims, 1, 4, stream);
+    uint16_t width_words = read_u16(dims), height = read_u16(dims + 2);
+    if (!size_handled(width_words, height)) return;
+
+    ef_seek(stream, start + header_bytes, 0);
+    clut_to_palette(stream, flags == flags_4bit_clut ? 16 : 256);
+    ef_seek(stream, (int32_t)dims_at + 4, 0);
+
+    int16_t pixel_width = (int16_t)(width_words * 2);
+    if (flags == flags_4bit_clut) {
+        pixel_width = (int16_t)(pixel_width * 2);
+        show_tim_4(stream, pixel_width, (int16_t)height);
+    } else {
+        show_tim_8(stream, pixel_width, (int16_t)height);
+    }
+}
+
+int16_t read_tim(Stream* stream, Stretch stretch) {
+    int32_t start = ef_tell(stream);
+    uint8_t header[header_bytes];
+    if (ef_read(header, 1, header_bytes, stream) < header_bytes) return -1;
+    if (read_u16(header + 2) != 0 || read_u16(header) != 0x0010) return -1;
+
+    uint16_t flags = read_u16(header + 4);
+    if (flags == flags_15bit)
+        read_direct(stream, header, stretch);
+    else if (flags == flags_4bit_clut || flags == flags_8bit_clut)
+        read_clut_image(stream, start, header, flags);
+    return 0;
+}
+
+}  // namespace
+
+int16_t tim_read(Stream* stream) { return read_tim(stream, Stretch{1, 1}); }
+
+int16_t tim_read_stretched(Stream* stream, int16_t div, int16_t mul) {
+    return read_tim(stream, Stretch{div, mul});
+}
+
+void clut_to_palette(Stream* stream, int16_t count) {
+    // Entries that the file does not hold any more come out black.
+    uint8_t clut[256 * 2];
+    uint16_t entries = ef_read(clut, 2, (uint16_t)count, stream);
+    for (int16_t i = 0; i < count; ++i) {
+        uint8_t* entry = conversion.palette[i];
+        if (i < (int16_t)entries) {
+            bgr_from_15(read_u16(clut + 2 * i), entry);
+        } else {
+            entry[0] = entry[1] = entry[2] = 0;
+        }
+        entry[3] = 0;
+    }
+    load_palette();
+}

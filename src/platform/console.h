@@ -1,0 +1,17 @@
+// Console, keyboard and process exit: what the program asks of DOS for its text and keys.
+#pragma once
+#include <stdint.h>
+
+// Writes bytes to standard output at once (no buffering of a partial line), unchanged.
+void console_write(const void* bytes, uint16_t length);
+
+// One character from the console without waiting or echo (DOS direct console I/O,
+// function 06h with DL = FFh): 0 to 255, or -1 when none is waiting.
+int16_t key_poll(void);
+
+// Ends the process with the status. Open streams are flushed and closed.
+[[noreturn]] void sys_exit(int16_t status);
+
+// 0: '/' starts an option in a first argument of any length (the DOS rule); n > 0: only
+// in a first argument of at most n characters, so that an absolute host path is a file.
+int16_t sys_slash_option_max_length(void);

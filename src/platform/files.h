@@ -1,0 +1,43 @@
+// Files: the DOS directory search, file status, the stream library and DOS handles.
+// Paths are DOS paths: a drive "B:" in front, '\' (or '/') between directories.
+#pragma once
+#include <stdint.h>
+
+enum : uint8_t {
+    find_attr_hidden_system = 0x06,  // ordinary, hidden and system files; no directories
+    find_attr_directory = 0x10,      // directories, and ordinary files as well
+};
+
+// Room for the longest name a directory search can report, and its terminator.
+enum : uint16_t { find_name_max = 256 };
+
+struct FindRecord {
+    uint8_t state[48];         // the search's own state (the DOS data transfer area)
+    char name[find_name_max];  // the name found, without directory, zero-terminated
+};
+
+// Starts a search for a pattern that may hold '*' and '?' in its last component.
+// 0 with record->name set to the first match, -1 when nothing matches.
+int16_t find_first(const char* pattern, uint8_t attributes, FindRecord* record);
+// The next match of the search that record carries: 0, or -1 when there are no more.
+int16_t find_next(FindRecord* record);
+
+// The size in bytes of the file at path: 0, or -1 when its status cannot be read.
+int16_t file_size(const char* path, int32_t* size);
+
+// The stream library. Modes "rb" and "wb"; a null stream when the open fails.
+struct Stream;
+Stream* stream_open(const char* path, const char* mode);
+// Whole items read or written, as the standard library counts them.
+uint16_t stream_read(void* buffer, uint16_t item_size, uint16_t count, Stream* stream);
+uint16_t stream_write(const void* buffer, uint16_t item_size, uint16_t count, Stream* stream);
+// Origin 0 from the start, 1 from the current position, 2 from the end: 0, or -1.
+int16_t stream_seek(Stream* stream, int32_t offset, int16_t origin);
+int32_t stream_tell(Stream* stream);
+int16_t stream_close(Stream* stream);
+
+// DOS handles, read-only and binary: a handle of 0 or more, or -1 when the open fails.
+int16_t dos_open_read(const char* path);
+// Bytes read (fewer at the end of the file), or -1 on a read error.
+int32_t dos_read(int16_t handle, void* buffer, uint16_t length);
+void dos_close(int16_t handle);

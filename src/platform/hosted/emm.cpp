@@ -1,0 +1,58 @@
+// The emm_ operations over the emulated pool.
+#include <cstdlib>
+#include <memory>
+
+#include "platform/ems.h"
+#include "platform/files.h"
+#include "platform/hosted/access_hook.h"
+#include "platform/hosted/ems_pool.h"
+
+static EmsPool* pool = nullptr;
+
+void ems_pool_install(EmsPool* installed) { pool = installed; }
+
+int16_t emm_detect(void) {
+    access_hook_note(); return pool && pool->present() ? 1 : 0; }
+
+EmsHandle emm_alloc(int32_t bytes) {
+    access_hook_note();
+    if (!pool || bytes <= 0) return 0;
+    uint32_t pages = ((uint32_t)bytes + ems_page_bytes - 1) / ems_page_bytes;
+    return pool->alloc_pages(pages);
+}
+
+void emm_name_handle(EmsHandle handle, const char name[8]) {
+    access_hook_note();
+    if (pool) pool->name(handle, name);
+}
+
+EmsHandle emm_find_named(const char name[8]) {
+    access_hook_note(); return pool ? pool->find_named(name) : 0; }
+
+void emm_release(EmsHandle handle) {
+    access_hook_note();
+    if (pool) pool->release(handle);
+}
+
+void emm_copy_out(EmsHandle handle, int32_t offset, void* destination, int32_t length) {
+    access_hook_note();
+    if (pool && offset >= 0 && length >= 0)
+        pool->move_out(handle, (uint32_t)offset, destination, (uint32_t)length);
+}
+
+int32_t emm_load_file(int16_t dos_handle, EmsHandle handle, int32_t offset, int32_t length) {
+    access_hook_note();
+    if (!pool || offset < 0 || length < 0) return -1;
+    std::unique_ptr<uint8_t, decltype(&std::free)> buffer(
+        static_cast<uint8_t*>(std::malloc(ems_page_bytes)), &std::free);
+    if (!buffer) return -1;
+    int32_t copied = 0;
+    while (copied < length) {
+        int32_t left = length - copied;
+        uint16_t chunk = left < ems_page_bytes ? (uint16_t)left : (uint16_t)ems_page_bytes;
+        if (dos_read(dos_handle, buffer.get(), chunk) != chunk) return -1;
+        if (!pool->move_in(handle, (uint32_t)(offset + copied), buffer.get(), chunk)) return -1;
+        copied += chunk;
+    }
+    return copied;
+}

@@ -1,0 +1,94 @@
+#include "platform/sim/machine.h"
+
+#include <csetjmp>
+#include <stdexcept>
+
+#include "driver/paclook_main.h"
+#include "platform/hosted/access_hook.h"
+#include "platform/hosted/host_paths.h"
+#include "platform/hosted/open_streams.h"
+#include "platform/hosted/write_limit.h"
+
+namespace sim {
+
+namespace {
+Machine* running = nullptr;
+}
+
+Machine& current() {
+    if (!running) throw std::logic_error("no simulated machine is running");
+    return *running;
+}
+
+Machine::Machine(MachineConfig config) : config_(std::move(config)), ems_(config_.ems_pages) {}
+
+Machine::~Machine() = default;
+
+void Machine::type_ahead(const std::string& keys) { buffer_.insert(buffer_.end(), keys.begin(), keys.end()); }
+
+void Machine::press_while_waiting(const std::string& keys) {
+    pressed_.insert(pressed_.end(), keys.begin(), keys.end());
+}
+
+RunResult Machine::run(const std::vector<std::string>& args) {
+    std::vector<std::string> words{"PACLOOK"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    host_paths_configure(HostPaths{config_.current_dir, config_.drives});
+    write_limit_set(config_.disk_free);
+    ems_pool_install(&ems_);
+    console_.clear();
+    empty_polls_ = 0;
+
+    std::jmp_buf exit_point;
+    jump_ = &exit_point;
+    running = this;
+    access_hook_set([] { running->activity(); });
+    if (setjmp(exit_point) == 0) paclook_main((int)words.size(), argv.data());
+    access_hook_set(nullptr);
+    running = nullptr;
+    jump_ = nullptr;
+    streams_close_all();
+    ems_pool_install(nullptr);
+    write_limit_set(-1);
+    return RunResult{end_, status_, console_};
+}
+
+void Machine::console_write(const void* bytes, uint16_t length) {
+    ++activity_;
+    console_.append(static_cast<const char*>(bytes), length);
+}
+
+// The program waits when it polls an empty buffer twice with nothing else in between:
+// only then is the next scripted key pressed.
+int16_t Machine::key_poll() {
+    if (!buffer_.empty()) {
+        uint8_t key = buffer_.front();
+        buffer_.pop_front();
+        empty_polls_ = 0;
+        return key;
+    }
+    empty_polls_ = (empty_poll_at_ == activity_) ? empty_polls_ + 1 : 1;
+    empty_poll_at_ = activity_;
+    if (empty_polls_ < 2) return -1;
+    if (empty_polls_ == 2 && wait_hook_) wait_hook_();
+    if (pressed_.empty()) end_run(RunEnd::waiting_for_keys, 0);
+    uint8_t key = pressed_.front();
+    pressed_.pop_front();
+    empty_polls_ = 0;
+    ++activity_;
+    return key;
+}
+
+void Machine::exit(int16_t status) { end_run(RunEnd::exited, status); }
+
+void Machine::end_run(RunEnd end, int16_t status) {
+    end_ = end;
+    status_ = status;
+    std::longjmp(*static_cast<std::jmp_buf*>(jump_), 1);
+}
+
+}  // namespace sim

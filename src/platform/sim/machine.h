@@ -1,0 +1,79 @@
+// The simulated PC-98 machine that paclook runs on in-process: its files, console,
+// keyboard and expanded memory, and (with the display) its screens. One Machine serves
+// many program runs, as a real machine does; what outlives a run (EMS handles, files,
+// keys not yet read) stays in it.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/hosted/ems_pool.h"
+
+namespace sim {
+
+struct MachineConfig {
+    std::string current_dir = ".";        // the host directory that DOS sees as current
+    std::map<char, std::string> drives;   // drive letters mapped to host directories
+    uint32_t ems_pages = 256;             // 0: no expanded-memory driver
+    int64_t disk_free = -1;               // bytes that output files may take; -1 unlimited
+};
+
+enum class RunEnd {
+    exited,            // the program ended through its exit
+    waiting_for_keys,  // it waited for a key when the script had none left
+};
+
+struct RunResult {
+    RunEnd end = RunEnd::exited;
+    int16_t status = 0;
+    std::string console;  // every byte written to standard output
+};
+
+class Machine {
+public:
+    explicit Machine(MachineConfig config = {});
+    ~Machine();
+
+    // Runs the program with the arguments (argv[0] is added).
+    RunResult run(const std::vector<std::string>& args);
+
+    // Keys waiting in the keyboard buffer before the program reads them.
+    void type_ahead(const std::string& keys);
+    // Keys pressed one at a time whenever the program waits for a key.
+    void press_while_waiting(const std::string& keys);
+    // Called each time the program starts to wait (before a key is pressed).
+    void on_wait(std::function<void()> hook) { wait_hook_ = std::move(hook); }
+
+    EmsPool& ems() { return ems_; }
+    const MachineConfig& config() const { return config_; }
+
+    // The platform operations' side of the machine (used by the sim back-end only).
+    void console_write(const void* bytes, uint16_t length);
+    int16_t key_poll();
+    [[noreturn]] void exit(int16_t status);
+    void activity() { ++activity_; }
+
+private:
+    [[noreturn]] void end_run(RunEnd end, int16_t status);
+
+    MachineConfig config_;
+    EmsPool ems_;
+    std::deque<uint8_t> buffer_;   // the keyboard buffer
+    std::deque<uint8_t> pressed_;  // keys still to be pressed while waiting
+    std::function<void()> wait_hook_;
+    std::string console_;
+    uint64_t activity_ = 0;        // machine accesses other than key polls
+    uint64_t empty_poll_at_ = ~0ull;
+    int empty_polls_ = 0;
+    void* jump_ = nullptr;         // where the run's exit returns to
+    RunEnd end_ = RunEnd::exited;
+    int16_t status_ = 0;
+};
+
+// The machine that the platform operations reach during a run.
+Machine& current();
+
+}  // namespace sim

@@ -1,0 +1,29 @@
+// TEMPORARY until the display lands: the simulated machine answers as an IBM-compatible.
+#include "platform/bios.h"
+#include "platform/board.h"
+#include "platform/hardware.h"
+
+#include <cstring>
+
+uint16_t machine_detect(void) { return 0; }
+void line30_suspend(void) {}
+void line30_resume(void) {}
+uint16_t bios_display_mode(uint16_t, uint16_t) { return 0; }
+void text_on(void) {}
+void text_off(void) {}
+void graphics_on(void) {}
+void clear_planes(void) {}
+
+void port_out(uint16_t, uint8_t) {}
+uint8_t port_in(uint16_t) { return 0xFF; }  // nothing drives the bus
+void mem_write16(uint16_t, uint16_t, uint16_t) {}
+void mem_write(uint16_t, uint16_t, const void*, uint16_t) {}
+void mem_read(uint16_t, uint16_t, void* bytes, uint16_t length) { std::memset(bytes, 0xFF, length); }
+
+int16_t board_set_mode(int16_t) { return -1; }
+void board_clear(void) {}
+void board_output(int16_t) {}
+void board_fill(int16_t, int16_t, int16_t, int16_t, uint16_t) {}
+void board_set_color(const uint8_t*, int16_t) {}
+void board_put_rect(int16_t, int16_t, int16_t, int16_t, int16_t, const void*) {}
+void board_restore(int16_t) {}
