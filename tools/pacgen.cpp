@@ -1,13 +1,20 @@
 // pacgen: writes example .pac archives of every layout and every size the program knows,
 // holding our own test-pattern images, and the same images as raw .TIM files.
 //
-//   pacgen OUTDIR          one archive per size row: P0848.PAC ... PC3F0.PAC, and
-//                          T084800.TIM ... (archive row, image number)
+//   pacgen OUTDIR               one archive per size row: P0848.PAC ... PC3F0.PAC, and
+//                               T084800.TIM ... (archive row, image number)
+//   pacgen --bench OUTDIR [N]   the benchmark's corpus, N sets of every row (default 2)
+//   pacgen --fuzz-seeds OUTDIR  the seed inputs of the fuzz targets
+//   pacgen --rgb TIM [stretched]  the pixels its BMP must show, as raw RGB on stdout
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <filesystem>
 #include <vector>
 
+#include "bench_corpus.h"
+#include "fuzz_seeds.h"
+#include "reference_rgb.h"
 #include "support/pac_builder.h"
 #include "support/patterns.h"
 
@@ -37,14 +44,7 @@ std::string hex4(uint16_t v) {
     return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pacgen OUTDIR\n");
-        return 2;
-    }
-    std::string dir = argv[1];
+void write_examples(const std::string& dir) {
     std::filesystem::create_directories(dir);
     const std::vector<SizeRow>& rows = size_rows();
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -60,5 +60,33 @@ int main(int argc, char** argv) {
         write_file(dir + "/P" + hex4(rows[r].size_low) + ".PAC", build_pac_for_row(rows[r], images));
     }
     std::printf("pacgen: %zu archives in %s\n", rows.size(), dir.c_str());
-    return 0;
+}
+
+int write_rgb(const std::string& tim_path, bool stretched) {
+    Bytes rgb = reference_rgb(read_file(tim_path), stretched);
+    return std::fwrite(rgb.data(), 1, rgb.size(), stdout) == rgb.size() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0][0] != '-') {
+        write_examples(args[0]);
+        return 0;
+    }
+    if (args.size() >= 2 && args.size() <= 3 && args[0] == "--bench") {
+        write_bench_corpus(args[1], args.size() == 3 ? std::atoi(args[2].c_str()) : 2);
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "--fuzz-seeds") {
+        write_fuzz_seeds(args[1]);
+        return 0;
+    }
+    if (args.size() >= 2 && args.size() <= 3 && args[0] == "--rgb")
+        return write_rgb(args[1], args.size() == 3 && args[2] == "stretched");
+    std::fprintf(stderr,
+                 "usage: pacgen OUTDIR | --bench OUTDIR [SETS] | --fuzz-seeds OUTDIR |"
+                 " --rgb TIM [stretched]\n");
+    return 2;
 }

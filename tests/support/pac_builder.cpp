@@ -63,14 +63,18 @@ const std::vector<SizeRow>& size_rows() {
     return rows;
 }
 
+Bytes build_pac_unpadded(Layout layout, const std::vector<Bytes>& images,
+                         const std::vector<int>& slots) {
+    switch (layout) {
+    case Layout::slot_directory: return slot_directory(images, slots);
+    case Layout::single_image: return single_image(images);
+    default: return offset_table(images);
+    }
+}
+
 Bytes build_pac(Layout layout, uint16_t size_low, const std::vector<Bytes>& images,
                 const std::vector<int>& slots) {
-    Bytes b;
-    switch (layout) {
-    case Layout::slot_directory: b = slot_directory(images, slots); break;
-    case Layout::single_image: b = single_image(images); break;
-    default: b = offset_table(images); break;
-    }
+    Bytes b = build_pac_unpadded(layout, images, slots);
     pad_to_size(b, size_low);
     return b;
 }

@@ -25,6 +25,10 @@ const std::vector<SizeRow>& size_rows();
 Bytes build_pac(Layout layout, uint16_t size_low, const std::vector<Bytes>& images,
                 const std::vector<int>& slots = {});
 
+// The same archive before the filler: it ends with its last image.
+Bytes build_pac_unpadded(Layout layout, const std::vector<Bytes>& images,
+                         const std::vector<int>& slots = {});
+
 // The archive for a row of the table, with its row's number of images.
 Bytes build_pac_for_row(const SizeRow& row, const std::vector<Bytes>& images);
 

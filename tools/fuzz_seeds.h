@@ -1,0 +1,7 @@
+// The seed inputs of the two fuzz targets, made from our own test patterns.
+#pragma once
+#include <string>
+
+// OUTDIR/tim/*: an options byte and a small TIM of each pixel mode, read plain and stretched.
+// OUTDIR/archive/*: a row byte and a small archive of each size row, from its first read byte.
+void write_fuzz_seeds(const std::string& dir);
