@@ -1,9 +1,9 @@
-// From the DOS process to paclook_main: the command line taken from the PSP, the program's
-// path from the environment, static constructors run.
+// From the DOS process to main: the command line taken from the PSP, the program's path
+// from the environment, static constructors run.
 #include <stdint.h>
 #include <string.h>
 
-#include "driver/paclook_main.h"
+#include "platform/console.h"
 #include "platform/hardware.h"
 
 namespace {
@@ -63,6 +63,9 @@ extern "C" Constructor __init_array_start[], __init_array_end[];
 
 }  // namespace
 
+// Freestanding, main is a function like any other: C linkage lets the start-up find it.
+extern "C" int main(int argc, char** argv);
+
 extern "C" [[noreturn]] void dos_start(uint16_t psp) {
     for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
     CommandLine& line = command_line;
@@ -70,7 +73,7 @@ extern "C" [[noreturn]] void dos_start(uint16_t psp) {
     read_program_path(psp, line.program);
     line.argv[0] = line.program;
     int argc = split_tail(line.tail, line.argv, 1);
-    paclook_main(argc, line.argv);
+    sys_exit((int16_t)main(argc, line.argv));
 }
 
 // Static objects' destructors would run at exit; the process ends without them.
