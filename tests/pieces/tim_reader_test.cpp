@@ -54,13 +54,13 @@ TEST(TimReader, ResultAndPalette) {
 
 TEST(TimReader, SixteenColoursLeaveTheRestOfThePaletteAlone) {
     SimSession s;
-    TimSpec spec;
-    spec.flags = tim_4bit;
-    spec.clut.assign(64, 0x001F);  // 16 x 4 entries: only the first 16 are taken
-    spec.clut_width = 16, spec.clut_height = 4;
-    spec.width_words = 1, spec.height = 1;
-    spec.pixels = {0x10, 0x32};
-    s.dir.write("T.TIM", build_tim(spec));
+    TimFields fields;
+    fields.flags = tim_4bit;
+    fields.clut.assign(64, 0x001F);  // 16 x 4 entries: only the first 16 are taken
+    fields.clut_width = 16, fields.clut_height = 4;
+    fields.width_words = 1, fields.height = 1;
+    fields.pixels = {0x10, 0x32};
+    s.dir.write("T.TIM", build_tim(fields));
     s.machine.call([&] {
         driver.convert_only = 1;
         std::strcpy(driver.out_path, ".\\T.bmp");
