@@ -5,7 +5,7 @@
 //                          T084800.TIM ... (archive row, image number)
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
+#include <filesystem>
 #include <vector>
 
 #include "support/pac_builder.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
-    mkdir(dir.c_str(), 0777);
+    std::filesystem::create_directories(dir);
     const std::vector<SizeRow>& rows = size_rows();
     for (size_t r = 0; r < rows.size(); ++r) {
         std::vector<Bytes> images;

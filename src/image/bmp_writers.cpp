@@ -3,7 +3,9 @@
 #include "image/bmp_writers.h"
 
 #include "archive/ef_stream.h"
+#include "driver/abort_with.h"
 #include "driver/driver_state.h"
+#include "driver/messages.h"
 #include "driver/image_pause.h"
 #include "image/bgr.h"
 #include "image/limits.h"
@@ -64,7 +66,8 @@ int16_t save(Stream* input, RowKind kind, int16_t width, int16_t height, int16_t
     int32_t start = ef_tell(input);
     for (int32_t r = out_height - 1; r >= 0; --r)
         copy_row(input, output, layout, start, r * div / mul, width);
-    ef_close(output);
+    // Buffered bytes reach the disk at the close: a failure there is a failed write too.
+    if (ef_close(output) != 0) abort_with(msg_cannot_write);
     ef_seek(input, start + (int32_t)layout.in_bytes * height, 0);
     return image_pause();
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "driver/paclook_main.h"
+#include "driver/program_state.h"
 #include "platform/hosted/access_hook.h"
 #include "platform/hosted/host_paths.h"
 #include "platform/hosted/open_streams.h"
@@ -36,18 +37,30 @@ RunResult Machine::run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    return run_on_machine([&] { paclook_main((int)words.size(), argv.data()); });
+}
 
+RunResult Machine::call(const std::function<void()>& piece) {
+    return run_on_machine([&] {
+        reset_program_state();
+        piece();
+    });
+}
+
+RunResult Machine::run_on_machine(const std::function<void()>& body) {
     host_paths_configure(HostPaths{config_.current_dir, config_.drives});
     write_limit_set(config_.disk_free);
     ems_pool_install(&ems_);
     console_.clear();
     empty_polls_ = 0;
+    end_ = RunEnd::exited;
+    status_ = 0;
 
     std::jmp_buf exit_point;
     jump_ = &exit_point;
     running = this;
     access_hook_set([] { running->activity(); });
-    if (setjmp(exit_point) == 0) paclook_main((int)words.size(), argv.data());
+    if (setjmp(exit_point) == 0) body();
     access_hook_set(nullptr);
     running = nullptr;
     jump_ = nullptr;
@@ -62,8 +75,9 @@ void Machine::console_write(const void* bytes, uint16_t length) {
     console_.append(static_cast<const char*>(bytes), length);
 }
 
-// The program waits when it polls an empty buffer twice with nothing else in between:
-// only then is the next scripted key pressed.
+// The program waits when it polls an empty buffer three times with nothing else in between
+// (a pause polls once for ESC and once to drain the buffer before it starts to wait): only
+// then is the next scripted key pressed.
 int16_t Machine::key_poll() {
     if (!buffer_.empty()) {
         uint8_t key = buffer_.front();
@@ -73,8 +87,8 @@ int16_t Machine::key_poll() {
     }
     empty_polls_ = (empty_poll_at_ == activity_) ? empty_polls_ + 1 : 1;
     empty_poll_at_ = activity_;
-    if (empty_polls_ < 2) return -1;
-    if (empty_polls_ == 2 && wait_hook_) wait_hook_();
+    if (empty_polls_ < 3) return -1;
+    if (empty_polls_ == 3 && wait_hook_) wait_hook_();
     if (pressed_.empty()) end_run(RunEnd::waiting_for_keys, 0);
     uint8_t key = pressed_.front();
     pressed_.pop_front();

@@ -39,6 +39,9 @@ public:
 
     // Runs the program with the arguments (argv[0] is added).
     RunResult run(const std::vector<std::string>& args);
+    // Runs a piece of the program on the machine, from the program's start state; an exit
+    // inside it returns here as the end of a run does.
+    RunResult call(const std::function<void()>& piece);
 
     // Keys waiting in the keyboard buffer before the program reads them.
     void type_ahead(const std::string& keys);
@@ -58,6 +61,7 @@ public:
 
 private:
     [[noreturn]] void end_run(RunEnd end, int16_t status);
+    RunResult run_on_machine(const std::function<void()>& body);
 
     MachineConfig config_;
     EmsPool ems_;
