@@ -5,7 +5,8 @@
    The stack segment is the data segment; DOS loads both from the header. */
 ENTRY(_start)
 
-stack_bytes = 0x4000;
+/* The deepest chain, a feed writing a BMP file, takes about 12 KiB. */
+stack_bytes = 0x6000;
 
 SECTIONS
 {
