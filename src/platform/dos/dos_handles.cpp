@@ -20,6 +20,16 @@ int16_t open_handle(uint16_t function, const char* path) {
     return (int16_t)call_dos(r);
 }
 
+// Functions 3Fh and 40h: bytes between the handle and DS:DX.
+int32_t transfer(uint16_t function, int16_t handle, const void* bytes, uint16_t length) {
+    Registers r;
+    r.eax = function;
+    r.ebx = (uint16_t)handle;
+    r.ecx = length;
+    r.edx = offset_of(bytes);
+    return call_dos(r);
+}
+
 }  // namespace
 
 int16_t dos_open_read(const char* path) { return open_handle(0x3D00, path); }
@@ -27,21 +37,11 @@ int16_t dos_open_read(const char* path) { return open_handle(0x3D00, path); }
 int16_t dos_create(const char* path) { return open_handle(0x3C00, path); }  // CX 0: normal file
 
 int32_t dos_read(int16_t handle, void* buffer, uint16_t length) {
-    Registers r;
-    r.eax = 0x3F00;
-    r.ebx = (uint16_t)handle;
-    r.ecx = length;
-    r.edx = offset_of(buffer);
-    return call_dos(r);
+    return transfer(0x3F00, handle, buffer, length);
 }
 
 int32_t dos_write(int16_t handle, const void* bytes, uint16_t length) {
-    Registers r;
-    r.eax = 0x4000;
-    r.ebx = (uint16_t)handle;
-    r.ecx = length;
-    r.edx = offset_of(bytes);
-    return call_dos(r);
+    return transfer(0x4000, handle, bytes, length);
 }
 
 int32_t dos_seek(int16_t handle, int32_t offset, uint8_t origin) {

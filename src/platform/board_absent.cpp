@@ -1,10 +1,9 @@
-// The accelerator board's resident-driver protocol is not available to this build: the
-// mode set answers as a machine without the board does, and detection moves on.
+// A machine without the accelerator board, or a build that cannot reach the board's
+// resident driver (the DOS build): the mode set is refused, so display detection moves on,
+// and nothing calls the other routines.
 #include "platform/board.h"
 
 int16_t board_set_mode(int16_t) { return -1; }
-
-// Never reached: nothing calls them unless board_set_mode succeeded.
 void board_clear(void) {}
 void board_output(int16_t) {}
 void board_fill(int16_t, int16_t, int16_t, int16_t, uint16_t) {}
