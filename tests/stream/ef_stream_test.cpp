@@ -115,6 +115,22 @@ TEST(EfStream, NotEnoughPagesFallsBackToThePlainFile) {
     });
 }
 
+TEST(EfStream, FailedCopyReleasesTheHandleAndReadsTheFile) {
+    SimSession s;
+    s.machine.ems().set_transfer_buffer_free(false);
+    s.dir.write("F.BIN", ramp(100));
+    s.machine.call([&] {
+        Stream* f = ef_open("F.BIN", "rb-");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(archive.ems_state, 0);
+        EXPECT_EQ(s.machine.ems().handles_in_use(), 0);
+        uint8_t b[100];
+        EXPECT_EQ(ef_read(b, 1, 100, f), 100);
+        EXPECT_EQ(b[99], (uint8_t)(99 * 7));
+        ef_close(f);
+    });
+}
+
 TEST(EfStream, MissingFileGivesNoStreamAndHoldsNothing) {
     SimSession s;
     s.machine.call([&] {

@@ -11,7 +11,7 @@ enum : uint32_t { tim_4bit = 8, tim_8bit = 9, tim_15bit = 2 };
 
 // Every field of a TIM as it goes into the file. Blocks are laid out as the format has
 // them; lengths are computed unless overridden.
-struct TimSpec {
+struct TimFields {
     uint32_t flags = tim_15bit;
     uint16_t magic = 0x0010;
     uint16_t reserved = 0;
@@ -24,7 +24,7 @@ struct TimSpec {
     Bytes pixels;
 };
 
-Bytes build_tim(const TimSpec& spec);
+Bytes build_tim(const TimFields& fields);
 
 // Pixel width in pixels (a multiple of 4 for 4-bit, of 2 for 8-bit).
 Bytes tim_direct15(uint16_t width, uint16_t height, const std::vector<uint16_t>& pixels);

@@ -1,7 +1,7 @@
-// An IBM-compatible machine: no PC-98 BIOS, ports, graphics memory or board answer here,
-// so every run is a conversion. The operations behave as they would on such a machine.
+// An IBM-compatible machine: no PC-98 BIOS, ports, graphics memory or board answer here
+// (the board: platform/board_absent.cpp), so every run is a conversion. The operations
+// behave as they would on such a machine.
 #include "platform/bios.h"
-#include "platform/board.h"
 #include "platform/hardware.h"
 
 #include <cstring>
@@ -20,11 +20,3 @@ uint8_t port_in(uint16_t) { return 0xFF; }  // nothing drives the bus
 void mem_write16(uint16_t, uint16_t, uint16_t) {}
 void mem_write(uint16_t, uint16_t, const void*, uint16_t) {}
 void mem_read(uint16_t, uint16_t, void* bytes, uint16_t length) { std::memset(bytes, 0xFF, length); }
-
-int16_t board_set_mode(int16_t) { return -1; }
-void board_clear(void) {}
-void board_output(int16_t) {}
-void board_fill(int16_t, int16_t, int16_t, int16_t, uint16_t) {}
-void board_set_color(const uint8_t*, int16_t) {}
-void board_put_rect(int16_t, int16_t, int16_t, int16_t, int16_t, const void*) {}
-void board_restore(int16_t) {}

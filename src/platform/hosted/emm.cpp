@@ -42,7 +42,7 @@ void emm_copy_out(EmsHandle handle, int32_t offset, void* destination, int32_t l
 
 int32_t emm_load_file(int16_t dos_handle, EmsHandle handle, int32_t offset, int32_t length) {
     access_hook_note();
-    if (!pool || offset < 0 || length < 0) return -1;
+    if (!pool || offset < 0 || length < 0 || !pool->transfer_buffer_free()) return -1;
     std::unique_ptr<uint8_t, decltype(&std::free)> buffer(
         static_cast<uint8_t*>(std::malloc(ems_page_bytes)), &std::free);
     if (!buffer) return -1;

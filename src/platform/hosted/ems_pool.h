@@ -21,6 +21,10 @@ public:
     bool move_out(uint16_t handle, uint32_t offset, void* destination, uint32_t length) const;
     bool move_in(uint16_t handle, uint32_t offset, const void* source, uint32_t length);
 
+    // Whether conventional memory can spare the 16 KiB transfer buffer of a file copy.
+    bool transfer_buffer_free() const { return transfer_buffer_free_; }
+    void set_transfer_buffer_free(bool free) { transfer_buffer_free_ = free; }
+
     // For tests and tools.
     uint16_t handles_in_use() const;
     uint32_t pages_of(uint16_t handle) const;
@@ -35,6 +39,7 @@ private:
     const Handle* get(uint16_t handle) const;
 
     uint32_t total_pages_;
+    bool transfer_buffer_free_ = true;
     std::array<Handle, max_handles> handles_{};
 };
 

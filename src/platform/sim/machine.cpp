@@ -75,8 +75,9 @@ void Machine::console_write(const void* bytes, uint16_t length) {
     console_.append(static_cast<const char*>(bytes), length);
 }
 
-// The program waits when it polls an empty buffer twice with nothing else in between:
-// only then is the next scripted key pressed.
+// The program waits when it polls an empty buffer three times with nothing else in between
+// (a pause polls once for ESC and once to drain the buffer before it starts to wait): only
+// then is the next scripted key pressed.
 int16_t Machine::key_poll() {
     if (!buffer_.empty()) {
         uint8_t key = buffer_.front();
@@ -86,8 +87,8 @@ int16_t Machine::key_poll() {
     }
     empty_polls_ = (empty_poll_at_ == activity_) ? empty_polls_ + 1 : 1;
     empty_poll_at_ = activity_;
-    if (empty_polls_ < 2) return -1;
-    if (empty_polls_ == 2 && wait_hook_) wait_hook_();
+    if (empty_polls_ < 3) return -1;
+    if (empty_polls_ == 3 && wait_hook_) wait_hook_();
     if (pressed_.empty()) end_run(RunEnd::waiting_for_keys, 0);
     uint8_t key = pressed_.front();
     pressed_.pop_front();

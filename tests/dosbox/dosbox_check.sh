@@ -1,0 +1,139 @@
+#!/bin/sh
+# Runs PACLOOK.EXE in DOSBox, headless, and holds what it writes against the host build.
+#   dosbox_check.sh SCENARIO HOST_PACLOOK PACGEN DOS_BUILD_DIR
+# Scenarios: convert-ems, convert-no-ems (every size row, by a wildcard and by single
+# names), messages (usage and failures), ems-plant (a left EF_TMP handle is freed).
+set -eu
+scenario=$1 host=$2 pacgen=$3 dosdir=$4
+host=$(cd "$(dirname "$host")" && pwd)/$(basename "$host")
+skip=77
+if ! command -v dosbox >/dev/null 2>&1; then
+  echo "SKIPPED: dosbox is not installed (apt-get install dosbox)"
+  exit $skip
+fi
+if [ ! -f "$dosdir/PACLOOK.EXE" ]; then
+  echo "SKIPPED: no PACLOOK.EXE in $dosdir (the DOS build needs clang++, ld.lld, objcopy)"
+  exit $skip
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/host/PAC" "$work/dos/PAC"
+"$pacgen" "$work/host/PAC" >/dev/null
+rm -f "$work"/host/PAC/*.TIM
+cp "$work"/host/PAC/* "$work/dos/PAC/"
+cp "$dosdir/PACLOOK.EXE" "$dosdir/EMSPLANT.EXE" "$work/dos/"
+archives=$(cd "$work/host/PAC" && ls *.PAC)
+
+# Every line is a command with its output file; DOS and the host run the same list.
+# "name|arguments" runs paclook with the arguments, stdout to NAME.TXT.
+runs="$work/runs"
+: >"$runs"
+run() { echo "$1|$2" >>"$runs"; }
+case $scenario in
+convert-ems | convert-no-ems)
+  mkdir -p "$work/host/OUTW" "$work/host/OUTS" "$work/dos/OUTW" "$work/dos/OUTS"
+  run WILD 'PAC\*.PAC OUTW'
+  for a in $archives; do run "S${a%.PAC}" "PAC\\$a OUTS"; done
+  run OPTC '-c PAC\P5820.PAC OUTS'
+  ;;
+messages)
+  mkdir -p "$work/host/OUT" "$work/dos/OUT"
+  echo "not an archive" >"$work/host/PAC/NOTE.TXT"
+  cp "$work/host/PAC/NOTE.TXT" "$work/dos/PAC/"
+  run NOARGS ''
+  run BADOPT '-x PAC\P0848.PAC'
+  run LONEOPT '-k'
+  run NOINPUT 'PAC\NONE.PAC OUT'
+  run NOOUTDIR 'PAC\P5820.PAC NODIR'
+  run BADDRIVE 'PAC\P5820.PAC AB:'
+  run NOMATCH 'PAC\*.XYZ OUT'
+  run NOTPAC 'PAC\*.* OUT'
+  ;;
+ems-plant) ;;
+*) echo "unknown scenario $scenario"; exit 2 ;;
+esac
+
+# The host build, from the same directory layout.
+(cd "$work/host" && while IFS='|' read -r name args; do
+  # shellcheck disable=SC2086
+  "$host" $args >"$name.TXT" </dev/null || true
+done <"$runs")
+
+# The DOS build: one batch file, one DOSBox session.
+{
+  while IFS='|' read -r name args; do printf 'PACLOOK %s > %s.TXT\r\n' "$args" "$name"; done <"$runs"
+  if [ "$scenario" = ems-plant ]; then
+    printf 'EMSPLANT PLANT > PLANTED.TXT\r\nEMSPLANT FIND > BEFORE.TXT\r\n'
+    printf 'PACLOOK > NUL\r\nEMSPLANT FIND > AFTER.TXT\r\n'
+    printf 'EMSPLANT PLANT > NUL\r\nPACLOOK -c PAC\\P0848.PAC > NUL\r\nEMSPLANT FIND > AFTERRUN.TXT\r\n'
+  fi
+} >"$work/dos/RUN.BAT"
+ems=true
+[ "$scenario" = convert-no-ems ] && ems=false
+cat >"$work/dosbox.conf" <<CONF
+[sdl]
+output=surface
+[dosbox]
+memsize=16
+[cpu]
+core=dynamic
+cycles=fixed 200000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[dos]
+xms=true
+ems=$ems
+[autoexec]
+mount c "$work/dos"
+c:
+call RUN.BAT
+exit
+CONF
+start=$(date +%s.%N)
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 \
+  dosbox -conf "$work/dosbox.conf" -exit >"$work/dosbox.log" 2>&1 || {
+  echo "dosbox failed"; cat "$work/dosbox.log"; exit 1; }
+echo "DOSBox session: $(awk "BEGIN { printf \"%.1f\", $(date +%s.%N) - $start }") s"
+
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+upper() { echo "$1" | tr '[:lower:]' '[:upper:]'; }
+
+# The console output of every run, byte for byte.
+while IFS='|' read -r name args; do
+  if ! cmp -s "$work/host/$name.TXT" "$work/dos/$name.TXT"; then
+    fail "console output of 'paclook $args' differs"
+    od -c "$work/host/$name.TXT" | head -5
+    [ -f "$work/dos/$name.TXT" ] && od -c "$work/dos/$name.TXT" | head -5
+  fi
+done <"$runs"
+
+# Every BMP file, byte for byte; DOS upper-cases the names it creates.
+for dir in OUTW OUTS OUT; do
+  [ -d "$work/host/$dir" ] || continue
+  host_count=$(ls "$work/host/$dir" | wc -l)
+  dos_count=$(ls "$work/dos/$dir" | wc -l)
+  [ "$host_count" = "$dos_count" ] || fail "$dir: $host_count files on the host, $dos_count in DOS"
+  for f in "$work/host/$dir"/*; do
+    [ -e "$f" ] || continue
+    d="$work/dos/$dir/$(upper "$(basename "$f")")"
+    cmp -s "$f" "$d" || fail "$dir/$(basename "$f") differs or is missing"
+  done
+  echo "$dir: $host_count BMP files compared"
+done
+
+if [ "$scenario" = ems-plant ]; then
+  expect() {
+    got=$(tr -d '\r' <"$work/dos/$1.TXT")
+    [ "$got" = "$2" ] || fail "$1: '$got', expected '$2'"
+  }
+  expect PLANTED planted
+  expect BEFORE "EF_TMP held"
+  expect AFTER "EF_TMP free"
+  expect AFTERRUN "EF_TMP free"
+fi
+[ $status -eq 0 ] && echo "PASS: $scenario"
+exit $status
