@@ -34,10 +34,6 @@ Layout layout_of(RowKind kind, int16_t width) {
     }
 }
 
-void swap_nibbles(uint8_t* row, uint16_t length) {
-    for (uint16_t i = 0; i < length; ++i) row[i] = (uint8_t)((row[i] << 4) | (row[i] >> 4));
-}
-
 // Reads source row s and writes it as one BMP row with its padding.
 void copy_row(Stream* input, Stream* output, const Layout& layout, int32_t start, int32_t s,
               int16_t width) {
@@ -47,7 +43,7 @@ void copy_row(Stream* input, Stream* output, const Layout& layout, int32_t start
     ef_seek(input, start + s * layout.in_bytes, 0);
     read_row(input, in, layout.in_bytes);
     const uint8_t* row = in;
-    if (layout.kind == RowKind::nibbles_swapped) swap_nibbles(in, layout.in_bytes);
+    if (layout.kind == RowKind::nibbles_swapped) nibbles_swapped(in, layout.in_bytes);
     if (layout.kind == RowKind::bgr_from_15) {
         bgr_row_from_15(in, out, width);
         row = out;

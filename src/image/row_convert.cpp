@@ -11,3 +11,7 @@ void indices_from_nibbles(const uint8_t* packed, uint8_t* indices, int16_t width
         indices[2 * i + 1] = packed[i] >> 4;
     }
 }
+
+void nibbles_swapped(uint8_t* row, uint16_t length) {
+    for (uint16_t i = 0; i < length; ++i) row[i] = (uint8_t)((row[i] << 4) | (row[i] >> 4));
+}

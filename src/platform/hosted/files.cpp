@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,12 @@
 struct Stream {
     FILE* file;
     bool writing;
+    std::unique_ptr<char[]> buffer;  // the stream library's buffer for a written file
 };
 
 namespace {
+
+constexpr size_t write_buffer_bytes = 64 * 1024;
 
 // Every stream still open, so that an exit can close them as a process exit would.
 std::vector<Stream*> open_streams;
@@ -100,7 +104,12 @@ Stream* stream_open(const char* path, const char* mode) {
     }
     FILE* file = std::fopen(host.c_str(), mode);
     if (!file) return nullptr;
-    Stream* stream = new Stream{file, writing};
+    Stream* stream = new Stream{file, writing, {}};
+    // The writers hand over one row at a time; a buffer of many rows saves system calls.
+    if (writing) {
+        stream->buffer.reset(new char[write_buffer_bytes]);
+        std::setvbuf(file, stream->buffer.get(), _IOFBF, write_buffer_bytes);
+    }
     open_streams.push_back(stream);
     return stream;
 }

@@ -1,0 +1,56 @@
+// The per-pixel work of the writers and feeds, one row at a time as they do it, in pixels
+// per second. Rows are as wide as the widest image a row buffer holds.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "image/bgr.h"
+#include "image/limits.h"
+
+namespace {
+
+std::vector<uint8_t> row_of_bytes(size_t length) {
+    std::vector<uint8_t> row(length);
+    uint32_t x = 12345;
+    for (uint8_t& b : row) b = (uint8_t)((x = x * 1103515245u + 12345u) >> 16);
+    return row;
+}
+
+void bgr_from_15_rows(benchmark::State& state) {
+    const int16_t width = (int16_t)state.range(0);
+    std::vector<uint8_t> in = row_of_bytes(2 * (size_t)width), out(3 * (size_t)width);
+    for (auto _ : state) {
+        bgr_row_from_15(in.data(), out.data(), width);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * width);
+}
+
+void nibble_split_rows(benchmark::State& state) {
+    const int16_t width = (int16_t)state.range(0);
+    std::vector<uint8_t> in = row_of_bytes((size_t)width / 2), out((size_t)width);
+    for (auto _ : state) {
+        indices_from_nibbles(in.data(), out.data(), width);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * width);
+}
+
+void nibble_swap_rows(benchmark::State& state) {
+    const int16_t width = (int16_t)state.range(0);
+    std::vector<uint8_t> row = row_of_bytes((size_t)width / 2);
+    for (auto _ : state) {
+        nibbles_swapped(row.data(), (uint16_t)(width / 2));
+        benchmark::DoNotOptimize(row.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * width);
+}
+
+}  // namespace
+
+BENCHMARK(bgr_from_15_rows)->Arg(320)->Arg(640)->Arg(max_pixels_15);
+BENCHMARK(nibble_split_rows)->Arg(512)->Arg(max_pixels_4);
+BENCHMARK(nibble_swap_rows)->Arg(512)->Arg(max_pixels_4);
