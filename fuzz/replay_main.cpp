@@ -1,5 +1,6 @@
 // Replays fuzz inputs without libFuzzer: each argument is an input file or a folder of
-// them. A failing input stops the process, as it stops a fuzzer.
+// them. A failing input stops the process, as it stops a fuzzer; the last name printed
+// before the failure is its file.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (const std::string& file : inputs_in(argv[i])) {
+            std::fprintf(stderr, "%s\n", file.c_str());
             fixture::Bytes bytes = fixture::read_file(file);
             LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
             ++replayed;
