@@ -7,3 +7,7 @@
 int16_t display_detect(void);
 // Restores what display_mode says was taken over; does nothing for any other value.
 void display_restore(void);
+
+// Mode flip-flop 2: into the 640 x 480 256-colour mode, and back to the 16-colour planes.
+void enter_256_mode(void);
+void leave_256_mode(void);

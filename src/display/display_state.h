@@ -10,6 +10,10 @@ struct DisplayState {
     int16_t was_256_mode = 0;
     uint16_t saved_bios_mode = 0;
     uint8_t e_plane_save[2560] = {};
+    uint32_t random_state = 1;  // the kit's generator: 1 at start, never seeded
+    // The dithering's share for the pixel below, per column and component (blue, green,
+    // red), kept between the rows of one image: 640 columns and the two beyond.
+    uint16_t dither_carry[642][3] = {};
 };
 
 extern DisplayState display;

@@ -21,7 +21,13 @@ Machine& current() {
     return *running;
 }
 
-Machine::Machine(MachineConfig config) : config_(std::move(config)), ems_(config_.ems_pages) {}
+Attach::Attach(Machine& machine) { running = &machine; }
+
+Attach::~Attach() { running = nullptr; }
+
+Machine::Machine(MachineConfig config)
+    : config_(std::move(config)), ems_(config_.ems_pages),
+      hardware_(config_.kind, config_.board, config_.line30) {}
 
 Machine::~Machine() = default;
 
@@ -52,6 +58,7 @@ RunResult Machine::run_on_machine(const std::function<void()>& body) {
     write_limit_set(config_.disk_free);
     ems_pool_install(&ems_);
     console_.clear();
+    hardware_.trace.clear();
     empty_polls_ = 0;
     end_ = RunEnd::exited;
     status_ = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/hosted/ems_pool.h"
+#include "platform/sim/hardware_model.h"
 
 namespace sim {
 
@@ -19,6 +20,9 @@ struct MachineConfig {
     std::map<char, std::string> drives;   // drive letters mapped to host directories
     uint32_t ems_pages = 256;             // 0: no expanded-memory driver
     int64_t disk_free = -1;               // bytes that output files may take; -1 unlimited
+    MachineKind kind = MachineKind::ibm;  // the display hardware (see pc98_model.h)
+    bool board = false;                   // an accelerator board with its driver (PC-98 only)
+    bool line30 = false;                  // a resident 30-line text extension installed
 };
 
 enum class RunEnd {
@@ -51,6 +55,8 @@ public:
     void on_wait(std::function<void()> hook) { wait_hook_ = std::move(hook); }
 
     EmsPool& ems() { return ems_; }
+    // The display hardware; its trace holds the accesses of the last run.
+    Hardware& hardware() { return hardware_; }
     const MachineConfig& config() const { return config_; }
 
     // The platform operations' side of the machine (used by the sim back-end only).
@@ -65,6 +71,7 @@ private:
 
     MachineConfig config_;
     EmsPool ems_;
+    Hardware hardware_;
     std::deque<uint8_t> buffer_;   // the keyboard buffer
     std::deque<uint8_t> pressed_;  // keys still to be pressed while waiting
     std::function<void()> wait_hook_;
@@ -79,5 +86,15 @@ private:
 
 // The machine that the platform operations reach during a run.
 Machine& current();
+
+// Makes a machine the one the platform operations reach outside a run, for unit tests
+// that call program operations directly.
+class Attach {
+public:
+    explicit Attach(Machine& machine);
+    ~Attach();
+    Attach(const Attach&) = delete;
+    Attach& operator=(const Attach&) = delete;
+};
 
 }  // namespace sim

@@ -1,29 +1,137 @@
-// TEMPORARY until the display lands: the simulated machine answers as an IBM-compatible.
+// The platform's BIOS, hardware and board operations on the simulated machine: each one
+// counts as machine activity, goes into the trace and acts on the machine's model.
 #include "platform/bios.h"
 #include "platform/board.h"
 #include "platform/hardware.h"
+#include "platform/sim/machine.h"
 
-#include <cstring>
+namespace {
 
-uint16_t machine_detect(void) { return 0; }
-void line30_suspend(void) {}
-void line30_resume(void) {}
-uint16_t bios_display_mode(uint16_t, uint16_t) { return 0; }
-void text_on(void) {}
-void text_off(void) {}
-void graphics_on(void) {}
-void clear_planes(void) {}
+sim::Hardware& hardware() {
+    sim::Machine& machine = sim::current();
+    machine.activity();
+    return machine.hardware();
+}
 
-void port_out(uint16_t, uint8_t) {}
-uint8_t port_in(uint16_t) { return 0xFF; }  // nothing drives the bus
-void mem_write16(uint16_t, uint16_t, uint16_t) {}
-void mem_write(uint16_t, uint16_t, const void*, uint16_t) {}
-void mem_read(uint16_t, uint16_t, void* bytes, uint16_t length) { std::memset(bytes, 0xFF, length); }
+// A BIOS or kit service without arguments or result.
+void bios_call(const char* call, void (sim::Pc98Model::*service)()) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("bios %s", call);
+    (hw.pc98.*service)();
+}
 
-int16_t board_set_mode(int16_t) { return -1; }
-void board_clear(void) {}
-void board_output(int16_t) {}
-void board_fill(int16_t, int16_t, int16_t, int16_t, uint16_t) {}
-void board_set_color(const uint8_t*, int16_t) {}
-void board_put_rect(int16_t, int16_t, int16_t, int16_t, int16_t, const void*) {}
-void board_restore(int16_t) {}
+// INT 18h AH=0Ch, 0Dh, 40h: a screen shown or hidden.
+void show_screen(const char* call, bool sim::Pc98Model::*screen, bool shown) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("bios %s", call);
+    if (hw.pc98.is_pc98()) hw.pc98.*screen = shown;
+}
+
+}  // namespace
+
+uint16_t machine_detect(void) {
+    sim::Hardware& hw = hardware();
+    uint16_t flags = hw.pc98.machine_flags();
+    hw.trace.add("bios machine_detect %04X", flags);
+    return flags;
+}
+
+void line30_suspend(void) { bios_call("line30_suspend", &sim::Pc98Model::line30_suspend); }
+
+void line30_resume(void) { bios_call("line30_resume", &sim::Pc98Model::line30_resume); }
+
+uint16_t bios_display_mode(uint16_t mask, uint16_t value) {
+    sim::Hardware& hw = hardware();
+    uint16_t word = hw.pc98.display_mode(mask, value);
+    hw.trace.add("bios display_mode %04X %04X %04X", mask, value, word);
+    return word;
+}
+
+void text_on(void) { show_screen("text_on", &sim::Pc98Model::text_shown, true); }
+void text_off(void) { show_screen("text_off", &sim::Pc98Model::text_shown, false); }
+void graphics_on(void) { show_screen("graphics_on", &sim::Pc98Model::graphics_shown, true); }
+
+void clear_planes(void) { bios_call("clear_planes", &sim::Pc98Model::clear_planes); }
+
+void port_out(uint16_t port, uint8_t value) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("out %X %02X", port, value);
+    hw.pc98.out(port, value);
+}
+
+uint8_t port_in(uint16_t port) {
+    sim::Hardware& hw = hardware();
+    uint8_t value = hw.pc98.in(port);
+    hw.trace.add("in %X %02X", port, value);
+    return value;
+}
+
+void mem_write16(uint16_t segment, uint16_t offset, uint16_t value) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("write16 %04X:%04X %04X", segment, offset, value);
+    const uint8_t bytes[2] = {(uint8_t)value, (uint8_t)(value >> 8)};
+    hw.pc98.write(segment, offset, bytes, 2);
+}
+
+void mem_write(uint16_t segment, uint16_t offset, const void* bytes, uint16_t length) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("write %04X:%04X %u", segment, offset, length);
+    hw.pc98.write(segment, offset, static_cast<const uint8_t*>(bytes), length);
+}
+
+void mem_read(uint16_t segment, uint16_t offset, void* bytes, uint16_t length) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("read %04X:%04X %u", segment, offset, length);
+    hw.pc98.read(segment, offset, static_cast<uint8_t*>(bytes), length);
+}
+
+int16_t board_set_mode(int16_t mode) {
+    sim::Hardware& hw = hardware();
+    bool first = !hw.board.mode_recorded();
+    int16_t result = hw.board.set_mode(mode);
+    // The kit's first mode set places the board's memory window at E000h and writes its
+    // set-up there, over the E plane.
+    if (result == 0 && first) {
+        const uint8_t window_setup[2560] = {};
+        hw.pc98.write(0xE000, 0, window_setup, sizeof window_setup);
+    }
+    hw.trace.add("board set_mode %d %d", mode, result);
+    return result;
+}
+
+void board_clear(void) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("board clear");
+    hw.board.clear();
+}
+
+void board_output(int16_t on) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("board output %d", on);
+    if (hw.board.present()) hw.board.output(on);
+}
+
+void board_fill(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t value) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("board fill %d %d %d %d %u", x1, y1, x2, y2, value);
+    hw.board.fill(x1, y1, x2, y2, value);
+}
+
+void board_set_color(const uint8_t rgb[3], int16_t index) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("board set_color %d %u %u %u", index, rgb[0], rgb[1], rgb[2]);
+    hw.board.set_color(rgb, index);
+}
+
+void board_put_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t kind,
+                    const void* pixels) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("board put_rect %d %d %d %d %d", x1, y1, x2, y2, kind);
+    hw.board.put_rect(x1, y1, x2, y2, kind, pixels);
+}
+
+void board_restore(int16_t keep_palette) {
+    sim::Hardware& hw = hardware();
+    hw.trace.add("board restore %d", keep_palette);
+    hw.board.restore(keep_palette);
+}

@@ -1,0 +1,36 @@
+#include "display/board_backend.h"
+
+#include "image/palette.h"
+#include "platform/board.h"
+
+enum : int16_t { put_native = 1 };  // board_put_rect: the board's own pixel format
+
+void board_load_palette(void) {
+    for (int16_t i = 0; i < 256; ++i) {
+        const uint8_t* entry = conversion.palette[i];  // blue, green, red, 0
+        const uint8_t rgb[3] = {entry[2], entry[1], entry[0]};
+        board_set_color(rgb, i);
+    }
+}
+
+void board_put_rows_8(int16_t x, int16_t y, int16_t w, int16_t h, const uint8_t* pixels) {
+    board_put_rect(x, y, (int16_t)(x + w - 1), (int16_t)(y + h - 1), put_native, pixels);
+}
+
+uint16_t board_pack_565(uint8_t blue, uint8_t green, uint8_t red) {
+    // The low bits are dropped, not rounded.
+    return (uint16_t)(((red & 0xF8u) << 8) | ((green & 0xFCu) << 3) | (blue >> 3));
+}
+
+void board_put_rows_16(int16_t x, int16_t y, int16_t w, int16_t h, const uint8_t* bgr) {
+    // The row buffer holds 640 pixels; the feeds never pass more.
+    int16_t shown = w < board_row_max ? w : (int16_t)board_row_max;
+    uint16_t row[board_row_max];
+    for (int16_t i = 0; i < h; ++i) {
+        const uint8_t* in = bgr + (int32_t)i * w * 3;
+        for (int16_t j = 0; j < shown; ++j)
+            row[j] = board_pack_565(in[3 * j], in[3 * j + 1], in[3 * j + 2]);
+        board_put_rect(x, (int16_t)(y + i), (int16_t)(x + shown - 1), (int16_t)(y + i), put_native,
+                       row);
+    }
+}

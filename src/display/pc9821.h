@@ -1,0 +1,32 @@
+// The PC-9821 hardware that the display reaches directly: ports, segments, screen geometry.
+#pragma once
+#include <stdint.h>
+
+enum : uint16_t {
+    port_mode_flip_flop_2 = 0x6A,  // one OUT per mode bit (value = bit number << 1 | state)
+    port_mode_status = 0x9A0,      // write a register number, then read it back
+    port_gdc_parameter = 0xA0,     // graphics GDC
+    port_gdc_command = 0xA2,
+    port_palette_index = 0xA8,     // the analogue palette: entry select, then its levels
+    port_palette_green = 0xAA,
+    port_palette_red = 0xAC,
+    port_palette_blue = 0xAE,
+
+    segment_window = 0xA800,       // the 32 KiB frame-buffer window
+    segment_e000 = 0xE000,         // the E plane; in the 256-colour mode also the registers
+    offset_bank_register = 0x0004, // word: the bank the window at A800:0000 shows
+};
+
+enum : uint16_t {
+    mode_status_256 = 0x0A,  // the 256-colour-mode status register of port 0x9A0
+    gdc_pitch = 0x47,        // PITCH command; its parameter is the line pitch in words
+    gdc_pitch_640 = 0x28,    // 40 words: 640 dots per line of the 16-colour planes
+    bank_bytes = 32768,
+};
+
+enum : int16_t {
+    screen_columns = 640,
+    screen_rows = 480,
+    centre_x = 320,  // images are centred on (320, 224)
+    centre_y = 224,
+};
