@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "display/board_backend.h"
+#include "display/dither.h"
 #include "image/bgr.h"
 #include "image/limits.h"
 
@@ -49,8 +51,37 @@ void nibble_swap_rows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * width);
 }
 
+// One screen row to cube indices, the carry passing from row to row as in an image.
+void dither_rows_to_cube(benchmark::State& state) {
+    const int16_t width = (int16_t)state.range(0);
+    std::vector<uint8_t> in = row_of_bytes(3 * (size_t)width), out((size_t)width);
+    dither_begin_image();
+    for (auto _ : state) {
+        dither_row(in.data(), out.data(), width);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * width);
+}
+
+// Blue, green, red triples to the board's 16-bit pixels, as its row operation packs them.
+void pack_565_rows(benchmark::State& state) {
+    const int16_t width = (int16_t)state.range(0);
+    std::vector<uint8_t> in = row_of_bytes(3 * (size_t)width);
+    std::vector<uint16_t> out((size_t)width);
+    for (auto _ : state) {
+        for (int16_t j = 0; j < width; ++j)
+            out[j] = board_pack_565(in[3 * j], in[3 * j + 1], in[3 * j + 2]);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * width);
+}
+
 }  // namespace
 
 BENCHMARK(bgr_from_15_rows)->Arg(320)->Arg(640)->Arg(max_pixels_15);
 BENCHMARK(nibble_split_rows)->Arg(512)->Arg(max_pixels_4);
 BENCHMARK(nibble_swap_rows)->Arg(512)->Arg(max_pixels_4);
+BENCHMARK(dither_rows_to_cube)->Arg(320)->Arg(dither_max_width);
+BENCHMARK(pack_565_rows)->Arg(320)->Arg(board_row_max);
