@@ -10,7 +10,7 @@
 #include <regex>
 
 #include "bmp_check.h"
-#include "platform/sim/machine.h"
+#include "machines.h"
 #include "scratch.h"
 #include "support/pac_builder.h"
 
@@ -54,11 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dir.clear();
     fixture::write_file(dir / "GAME.PAC", archive_of(row, data + 1, size - 1));
 
-    sim::MachineConfig config;
-    config.current_dir = dir.path();
-    config.ems_pages = no_ems ? 0 : ems_pages;
-    config.disk_free = disk_bytes;
-    sim::Machine machine(config);
-    check_outputs(dir, machine.run({"-c", "GAME.PAC"}));
+    sim::Machine& machine = fuzz::machine(!no_ems, ems_pages, disk_bytes);
+    sim::RunResult result = machine.run({"-c", "GAME.PAC"});
+    fuzz::check_ems_released(machine);
+    check_outputs(dir, result);
     return 0;
 }

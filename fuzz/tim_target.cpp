@@ -12,7 +12,7 @@
 #include "bmp_check.h"
 #include "driver/driver_state.h"
 #include "image/tim_reader.h"
-#include "platform/sim/machine.h"
+#include "machines.h"
 #include "scratch.h"
 #include "support/bmp_expect.h"
 #include "support/pac_builder.h"
@@ -117,12 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dir.clear();
     fixture::write_file(dir / "T.TIM", tim);
 
-    sim::MachineConfig config;
-    config.current_dir = dir.path();
-    config.ems_pages = no_ems ? 0 : ems_pages;
-    config.disk_free = disk_bytes;
-    sim::Machine machine(config);
+    sim::Machine& machine = fuzz::machine(!no_ems, ems_pages, disk_bytes);
     sim::RunResult result = machine.call([&] { convert_one(stretched); });
+    fuzz::check_ems_released(machine);
     check_output(dir, tim, stretched, result);
     return 0;
 }
