@@ -1,5 +1,6 @@
 #include "bench_corpus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,35 @@ std::string image_name(const std::string& archive, int count, int image) {
     return archive.substr(0, 6) + number;
 }
 
+struct Planned {
+    int set;
+    size_t row;
+    Shape shape;
+};
+
+// Every archive holds images of one shape, so that each shape can be timed on its own. The
+// largest archives choose first, each the shape that has the fewest images so far: the
+// shapes come out about evenly.
+std::vector<Planned> plan(int sets) {
+    const std::vector<SizeRow>& rows = size_rows();
+    std::vector<Planned> archives;
+    for (int set = 0; set < sets; ++set)
+        for (size_t r = 0; r < rows.size(); ++r) archives.push_back({set, r, stretched_shape});
+    std::vector<size_t> order(archives.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return rows[archives[a].row].count > rows[archives[b].row].count; });
+    int images_of[4] = {0, 0, 0, 0};
+    for (size_t i : order) {
+        const SizeRow& row = rows[archives[i].row];
+        if (row.layout == Layout::offset_table_stretched) continue;
+        int fewest = (int)(std::min_element(images_of, images_of + 4) - images_of);
+        images_of[fewest] += row.count;
+        archives[i].shape = shapes[fewest];
+    }
+    return archives;
+}
+
 }  // namespace
 
 void write_bench_corpus(const std::string& dir, int sets) {
@@ -39,20 +69,20 @@ void write_bench_corpus(const std::string& dir, int sets) {
     std::filesystem::create_directories(dir + "/tim");
     std::ofstream list(dir + "/images.txt");
     const std::vector<SizeRow>& rows = size_rows();
-    for (int set = 0; set < sets; ++set)
-        for (size_t r = 0; r < rows.size(); ++r) {
-            char archive[16];
-            std::snprintf(archive, sizeof archive, "P%04X%c", rows[r].size_low, 'A' + set);
-            bool stretched = rows[r].layout == Layout::offset_table_stretched;
-            std::vector<Bytes> images;
-            for (int i = 0; i < rows[r].count; ++i) {
-                Shape s = stretched ? stretched_shape : shapes[(r + i + set) % 4];
-                images.push_back(pattern_tim(static_cast<Pattern>((r + i) % 4), s.mode, s.width, s.height));
-                std::string name = image_name(archive, rows[r].count, i);
-                write_file(dir + "/tim/" + name + ".TIM", images.back());
-                list << name << ' ' << mode_name(s.mode) << ' ' << s.width << ' ' << s.height << ' '
-                     << stretched << '\n';
-            }
-            write_file(dir + "/pac/" + archive + ".PAC", build_pac_for_row(rows[r], images));
+    for (const Planned& a : plan(sets)) {
+        const SizeRow& row = rows[a.row];
+        char archive[16];
+        std::snprintf(archive, sizeof archive, "P%04X%c", row.size_low, 'A' + a.set);
+        bool stretched = row.layout == Layout::offset_table_stretched;
+        std::vector<Bytes> images;
+        for (int i = 0; i < row.count; ++i) {
+            const Shape& s = a.shape;
+            images.push_back(pattern_tim(static_cast<Pattern>((a.row + i) % 4), s.mode, s.width, s.height));
+            std::string name = image_name(archive, row.count, i);
+            write_file(dir + "/tim/" + name + ".TIM", images.back());
+            list << name << ' ' << mode_name(s.mode) << ' ' << s.width << ' ' << s.height << ' '
+                 << stretched << ' ' << archive << '\n';
         }
+        write_file(dir + "/pac/" + archive + ".PAC", build_pac_for_row(row, images));
+    }
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
-// OUTDIR/pac/*.PAC, OUTDIR/tim/*.TIM (each named as paclook names its BMP) and
-// OUTDIR/images.txt, one line per image: name, mode, width, height, stretched (0 or 1).
+// OUTDIR/pac/*.PAC, each holding images of one shape; OUTDIR/tim/*.TIM, each named as
+// paclook names its BMP; and OUTDIR/images.txt, one line per image: name, mode, width,
+// height, stretched (0 or 1), archive.
 void write_bench_corpus(const std::string& dir, int sets);
