@@ -18,50 +18,42 @@ std::vector<uint8_t> row_of_bytes(size_t length) {
     return row;
 }
 
-void bgr_from_15_rows(benchmark::State& state) {
-    const int16_t width = (int16_t)state.range(0);
-    std::vector<uint8_t> in = row_of_bytes(2 * (size_t)width), out(3 * (size_t)width);
+// Converts one row per iteration and counts its pixels.
+template <typename Convert>
+void time_rows(benchmark::State& state, int16_t width, void* out, Convert convert) {
     for (auto _ : state) {
-        bgr_row_from_15(in.data(), out.data(), width);
-        benchmark::DoNotOptimize(out.data());
+        convert();
+        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * width);
+}
+
+void bgr_from_15_rows(benchmark::State& state) {
+    const int16_t width = (int16_t)state.range(0);
+    std::vector<uint8_t> in = row_of_bytes(2 * (size_t)width), out(3 * (size_t)width);
+    time_rows(state, width, out.data(), [&] { bgr_row_from_15(in.data(), out.data(), width); });
 }
 
 void nibble_split_rows(benchmark::State& state) {
     const int16_t width = (int16_t)state.range(0);
     std::vector<uint8_t> in = row_of_bytes((size_t)width / 2), out((size_t)width);
-    for (auto _ : state) {
-        indices_from_nibbles(in.data(), out.data(), width);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * width);
+    time_rows(state, width, out.data(), [&] { indices_from_nibbles(in.data(), out.data(), width); });
 }
 
 void nibble_swap_rows(benchmark::State& state) {
     const int16_t width = (int16_t)state.range(0);
     std::vector<uint8_t> row = row_of_bytes((size_t)width / 2);
-    for (auto _ : state) {
-        nibbles_swapped(row.data(), (uint16_t)(width / 2));
-        benchmark::DoNotOptimize(row.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * width);
+    time_rows(state, width, row.data(), [&] { nibbles_swapped(row.data(), (uint16_t)(width / 2)); });
 }
 
-// One screen row to cube indices, the carry passing from row to row as in an image.
+// Screen rows to cube indices, the carry passing from row to row as in an image. Random
+// colours are the worst case for its level comparisons.
 void dither_rows_to_cube(benchmark::State& state) {
     const int16_t width = (int16_t)state.range(0);
     std::vector<uint8_t> in = row_of_bytes(3 * (size_t)width), out((size_t)width);
     dither_begin_image();
-    for (auto _ : state) {
-        dither_row(in.data(), out.data(), width);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * width);
+    time_rows(state, width, out.data(), [&] { dither_row(in.data(), out.data(), width); });
 }
 
 // Blue, green, red triples to the board's 16-bit pixels, as its row operation packs them.
@@ -69,13 +61,9 @@ void pack_565_rows(benchmark::State& state) {
     const int16_t width = (int16_t)state.range(0);
     std::vector<uint8_t> in = row_of_bytes(3 * (size_t)width);
     std::vector<uint16_t> out((size_t)width);
-    for (auto _ : state) {
-        for (int16_t j = 0; j < width; ++j)
-            out[j] = board_pack_565(in[3 * j], in[3 * j + 1], in[3 * j + 2]);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * width);
+    time_rows(state, width, out.data(), [&] {
+        for (int16_t j = 0; j < width; ++j) out[j] = board_pack_565(in[3 * j], in[3 * j + 1], in[3 * j + 2]);
+    });
 }
 
 }  // namespace
