@@ -1,20 +1,26 @@
 #include "machines.h"
 
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "bmp_check.h"
 #include "scratch.h"
 
 namespace fuzz {
 
-sim::Machine& machine(bool ems, uint32_t ems_pages, int64_t disk_bytes) {
-    static std::unique_ptr<sim::Machine> machines[2];
-    std::unique_ptr<sim::Machine>& m = machines[ems ? 1 : 0];
+sim::Machine& machine(const MachineChoice& choice) {
+    using Key = std::tuple<uint32_t, int64_t, int, bool>;
+    static std::map<Key, std::unique_ptr<sim::Machine>> machines;
+    std::unique_ptr<sim::Machine>& m =
+        machines[Key{choice.ems_pages, choice.disk_bytes, (int)choice.kind, choice.board}];
     if (!m) {
         sim::MachineConfig config;
         config.current_dir = scratch().path();
-        config.ems_pages = ems ? ems_pages : 0;
-        config.disk_free = disk_bytes;
+        config.ems_pages = choice.ems_pages;
+        config.disk_free = choice.disk_bytes;
+        config.kind = choice.kind;
+        config.board = choice.board;
         m = std::make_unique<sim::Machine>(config);
     }
     return *m;

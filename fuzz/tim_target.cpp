@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dir.clear();
     fixture::write_file(dir / "T.TIM", tim);
 
-    sim::Machine& machine = fuzz::machine(!no_ems, ems_pages, disk_bytes);
+    sim::Machine& machine = fuzz::machine({no_ems ? 0 : ems_pages, disk_bytes});
     sim::RunResult result = machine.call([&] { convert_one(stretched); });
     fuzz::check_ems_released(machine);
     check_output(dir, tim, stretched, result);

@@ -61,4 +61,5 @@ void write_archive_seeds(const std::string& dir) {
 void write_fuzz_seeds(const std::string& dir) {
     write_tim_seeds(dir + "/tim");
     write_archive_seeds(dir + "/archive");
+    write_archive_seeds(dir + "/show");
 }

@@ -3,5 +3,6 @@
 #include <string>
 
 // OUTDIR/tim/*: an options byte and a small TIM of each pixel mode, read plain and stretched.
-// OUTDIR/archive/*: a row byte and a small archive of each size row, from its first read byte.
+// OUTDIR/archive/* and OUTDIR/show/*: a row byte and a small archive of each size row,
+// from its first read byte.
 void write_fuzz_seeds(const std::string& dir);

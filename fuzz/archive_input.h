@@ -1,0 +1,22 @@
+// The archive that a fuzz input stands for:
+//   byte 0   row of the size table (byte % 17); byte / 17 is left to the target
+//   rest     the archive from the first byte its walker reads (offset 54,916 for the
+//            single-image layout, 0 for the others), cut or padded with zeros to the
+//            smallest size of the row that holds that much
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "support/tim_builder.h"
+
+namespace fuzz {
+
+struct ArchiveInput {
+    fixture::Bytes archive;
+    uint8_t choice;  // byte 0 / 17
+};
+
+// False for an empty input.
+bool archive_input(const uint8_t* data, size_t size, ArchiveInput* input);
+
+}  // namespace fuzz
