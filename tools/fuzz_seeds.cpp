@@ -38,7 +38,8 @@ void write_tim_seeds(const std::string& dir) {
         }
 }
 
-void write_archive_seeds(const std::string& dir) {
+// One seed per size row and choice: byte 0 is the row plus 17 times the choice.
+void write_archive_seeds(const std::string& dir, int choices) {
     std::filesystem::create_directories(dir);
     const std::vector<SizeRow>& rows = size_rows();
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -50,9 +51,11 @@ void write_archive_seeds(const std::string& dir) {
         Bytes archive = build_pac_unpadded(rows[r].layout, images);
         // The target places the content of a single-image archive behind its skipped part.
         if (rows[r].layout == Layout::single_image) archive.erase(archive.begin(), archive.begin() + 54916);
-        char name[32];
-        std::snprintf(name, sizeof name, "/seed-%04X", rows[r].size_low);
-        write_seed(dir + name, (uint8_t)r, archive);
+        for (int choice = 0; choice < choices; ++choice) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/seed-%04X-%d", rows[r].size_low, choice);
+            write_seed(dir + name, (uint8_t)(r + rows.size() * choice), archive);
+        }
     }
 }
 
@@ -60,6 +63,6 @@ void write_archive_seeds(const std::string& dir) {
 
 void write_fuzz_seeds(const std::string& dir) {
     write_tim_seeds(dir + "/tim");
-    write_archive_seeds(dir + "/archive");
-    write_archive_seeds(dir + "/show");
+    write_archive_seeds(dir + "/archive", 2);  // with and without expanded memory
+    write_archive_seeds(dir + "/show", 3);     // the three screens
 }

@@ -4,5 +4,5 @@
 
 // OUTDIR/tim/*: an options byte and a small TIM of each pixel mode, read plain and stretched.
 // OUTDIR/archive/* and OUTDIR/show/*: a row byte and a small archive of each size row,
-// from its first read byte.
+// from its first read byte, for every choice that the target takes from byte 0.
 void write_fuzz_seeds(const std::string& dir);
