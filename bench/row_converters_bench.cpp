@@ -47,11 +47,20 @@ void nibble_swap_rows(benchmark::State& state) {
     time_rows(state, width, row.data(), [&] { nibbles_swapped(row.data(), (uint16_t)(width / 2)); });
 }
 
+// A smooth row, as pictures mostly are: blue, green and red ramps across it.
+std::vector<uint8_t> gradient_row(int16_t width) {
+    std::vector<uint8_t> row(3 * (size_t)width);
+    for (int16_t x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c) row[3 * x + c] = (uint8_t)((x * (c + 1) * 255 / width) % 256);
+    return row;
+}
+
 // Screen rows to cube indices, the carry passing from row to row as in an image. Random
-// colours are the worst case for its level comparisons.
+// colours are the worst case for its level comparisons; a gradient is the common one.
 void dither_rows_to_cube(benchmark::State& state) {
     const int16_t width = (int16_t)state.range(0);
-    std::vector<uint8_t> in = row_of_bytes(3 * (size_t)width), out((size_t)width);
+    std::vector<uint8_t> in = state.range(1) ? gradient_row(width) : row_of_bytes(3 * (size_t)width);
+    std::vector<uint8_t> out((size_t)width);
     dither_begin_image();
     time_rows(state, width, out.data(), [&] { dither_row(in.data(), out.data(), width); });
 }
@@ -71,5 +80,5 @@ void pack_565_rows(benchmark::State& state) {
 BENCHMARK(bgr_from_15_rows)->Arg(320)->Arg(640)->Arg(max_pixels_15);
 BENCHMARK(nibble_split_rows)->Arg(512)->Arg(max_pixels_4);
 BENCHMARK(nibble_swap_rows)->Arg(512)->Arg(max_pixels_4);
-BENCHMARK(dither_rows_to_cube)->Arg(320)->Arg(dither_max_width);
+BENCHMARK(dither_rows_to_cube)->ArgNames({"width", "gradient"})->Args({dither_max_width, 0})->Args({dither_max_width, 1});
 BENCHMARK(pack_565_rows)->Arg(320)->Arg(board_row_max);
