@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,10 @@ int main(int argc, char** argv) {
     }
     for (; i < argc; ++i) args.push_back(argv[i]);
 
+    if (!shots.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(shots, ignored);  // a write failure says the rest
+    }
     sim::Machine machine(config);
     machine.type_ahead(typed);
     machine.press_while_waiting(pressed);

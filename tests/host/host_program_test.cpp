@@ -22,7 +22,15 @@ struct Output {
     std::string out;
 };
 
+// The program under test; CTest names it, and so can a person running this binary alone.
+const char* paclook_binary() {
+    const char* bin = std::getenv("PACLOOK_BIN");
+    if (!bin) throw std::runtime_error("set PACLOOK_BIN to the paclook executable");
+    return bin;
+}
+
 Output run_paclook(const TempDir& dir, const std::vector<std::string>& args, const std::string& input = "") {
+    const char* bin = paclook_binary();
     std::string stdin_path = dir / ".stdin";
     write_file(stdin_path, Bytes(input.begin(), input.end()));
     int pipe_fds[2];
@@ -34,7 +42,7 @@ Output run_paclook(const TempDir& dir, const std::vector<std::string>& args, con
         dup2(in, 0);
         dup2(pipe_fds[1], 1);
         close(pipe_fds[0]);
-        std::vector<char*> argv{const_cast<char*>(std::getenv("PACLOOK_BIN"))};
+        std::vector<char*> argv{const_cast<char*>(bin)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
