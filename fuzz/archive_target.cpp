@@ -2,8 +2,8 @@
 // walked end to end by the program on the simulated machine: paclook -c GAME.PAC, with
 // expanded memory when byte 0 / 17 is even, without when it is odd.
 // Every file the run leaves must be one of the archive's output names and a finished BMP.
+#include <cctype>
 #include <filesystem>
-#include <regex>
 
 #include "archive_input.h"
 #include "bmp_check.h"
@@ -16,14 +16,20 @@ namespace {
 constexpr int64_t disk_bytes = 1024 * 1024;
 constexpr uint32_t ems_pages = 8;  // 128 KiB: every archive made here fits
 
+// GAME.bmp, or GAME00.bmp to GAME99.bmp.
+bool output_name(const std::string& name) {
+    if (name == "GAME.bmp") return true;
+    return name.size() == 10 && name.compare(0, 4, "GAME") == 0 && std::isdigit((unsigned char)name[4]) &&
+           std::isdigit((unsigned char)name[5]) && name.compare(6, 4, ".bmp") == 0;
+}
+
 void check_outputs(const fuzz::Scratch& dir, const sim::RunResult& result) {
     if (result.end != sim::RunEnd::exited) fuzz::fail("the conversion waited for a key");
-    static const std::regex output_name("GAME(\\d\\d)?\\.bmp");
     bool cut_short = fuzz::ended_by_full_disk(result.console);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         std::string name = entry.path().filename().string();
         if (name == "GAME.PAC") continue;
-        if (!std::regex_match(name, output_name)) fuzz::fail("unexpected file " + name);
+        if (!output_name(name)) fuzz::fail("unexpected file " + name);
         if (!cut_short) fuzz::check_bmp_complete(fixture::read_file(entry.path().string()), name);
     }
 }
