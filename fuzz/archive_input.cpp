@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scratch.h"
 #include "support/pac_builder.h"
 
 namespace fuzz {
@@ -24,6 +25,17 @@ bool archive_input(const uint8_t* data, size_t size, ArchiveInput* input) {
     size_t length = std::min(size - 1, archive_size - skipped);
     std::copy(data + 1, data + 1 + length, input->archive.begin() + skipped);
     return true;
+}
+
+sim::RunResult run_on_archive(const ArchiveInput& input, const MachineChoice& choice,
+                              const std::string& option) {
+    const Scratch& dir = scratch();
+    dir.clear();
+    fixture::write_file(dir / "GAME.PAC", input.archive);
+    sim::Machine& m = machine(choice);
+    sim::RunResult result = m.run({option, "GAME.PAC"});
+    check_ems_released(m);
+    return result;
 }
 
 }  // namespace fuzz

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+
+#include "machines.h"
 #include "support/tim_builder.h"
 
 namespace fuzz {
@@ -18,5 +21,10 @@ struct ArchiveInput {
 
 // False for an empty input.
 bool archive_input(const uint8_t* data, size_t size, ArchiveInput* input);
+
+// Runs paclook OPTION GAME.PAC on the machine of the choice, the archive alone in the
+// emptied scratch folder; a handle of expanded memory left allocated stops the process.
+sim::RunResult run_on_archive(const ArchiveInput& input, const MachineChoice& choice,
+                              const std::string& option);
 
 }  // namespace fuzz

@@ -39,13 +39,7 @@ void check_outputs(const fuzz::Scratch& dir, const sim::RunResult& result) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ArchiveInput input;
     if (!fuzz::archive_input(data, size, &input)) return 0;
-    const fuzz::Scratch& dir = fuzz::scratch();
-    dir.clear();
-    fixture::write_file(dir / "GAME.PAC", input.archive);
-
-    sim::Machine& machine = fuzz::machine({input.choice % 2 == 0 ? ems_pages : 0, disk_bytes});
-    sim::RunResult result = machine.run({"-c", "GAME.PAC"});
-    fuzz::check_ems_released(machine);
-    check_outputs(dir, result);
+    sim::RunResult result = fuzz::run_on_archive(input, {input.choice % 2 == 0 ? ems_pages : 0, disk_bytes}, "-c");
+    check_outputs(fuzz::scratch(), result);
     return 0;
 }

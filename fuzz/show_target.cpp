@@ -28,15 +28,9 @@ fuzz::MachineChoice screen(uint8_t choice) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ArchiveInput input;
     if (!fuzz::archive_input(data, size, &input)) return 0;
-    const fuzz::Scratch& dir = fuzz::scratch();
-    dir.clear();
-    fixture::write_file(dir / "GAME.PAC", input.archive);
-
-    sim::Machine& machine = fuzz::machine(screen(input.choice));
-    sim::RunResult result = machine.run({"-k", "GAME.PAC"});
-    fuzz::check_ems_released(machine);
+    sim::RunResult result = fuzz::run_on_archive(input, screen(input.choice), "-k");
     if (result.end != sim::RunEnd::exited) fuzz::fail("the run waited for a key");
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    for (const auto& entry : std::filesystem::directory_iterator(fuzz::scratch().path()))
         if (entry.path().filename() != "GAME.PAC") fuzz::fail("unexpected file " + entry.path().filename().string());
     return 0;
 }
