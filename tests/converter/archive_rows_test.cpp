@@ -136,7 +136,8 @@ TEST(Stretch, FifteenBitImagesGrowBySevenFourthsOthersDoNot) {
 }
 
 TEST(Palette, A16ColourImageLeavesTheRestOfThePaletteToThe4BitTable) {
-    // The 4-bit file carries 16 entries; the 8-bit file after it its own 256.
+    // An 8-bit image, then a 4-bit one: the 4-bit file carries the first 16 entries of the
+    // palette, taken from its own CLUT.
     SimSession s;
     Bytes four = pattern_tim(Pattern::rings, PixelMode::clut4, 8, 2);
     Bytes eight = pattern_tim(Pattern::rings, PixelMode::clut8, 8, 2);

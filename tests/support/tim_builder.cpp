@@ -1,6 +1,7 @@
 #include "support/tim_builder.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace fixture {
 
@@ -51,30 +52,35 @@ Bytes tim_direct15(uint16_t width, uint16_t height, const std::vector<uint16_t>&
     return build_tim(fields);
 }
 
+namespace {
+
+// A CLUT image: the table in rows of clut_width entries, then the packed pixel bytes.
+Bytes clut_tim(uint32_t flags, uint16_t clut_width, uint16_t width_words, uint16_t height,
+               const std::vector<uint16_t>& clut, Bytes pixels) {
+    TimFields fields;
+    fields.flags = flags;
+    fields.clut = clut;
+    fields.clut_width = clut_width;
+    fields.clut_height = (uint16_t)((clut.size() + clut_width - 1) / (clut_width ? clut_width : 1));
+    fields.width_words = width_words;
+    fields.height = height;
+    fields.pixels = std::move(pixels);
+    return build_tim(fields);
+}
+
+}  // namespace
+
 Bytes tim_clut8(uint16_t width, uint16_t height, const std::vector<uint16_t>& clut,
                 const Bytes& indices) {
-    TimFields fields;
-    fields.flags = tim_8bit;
-    fields.clut = clut;
-    fields.clut_width = (uint16_t)clut.size();
-    fields.width_words = (uint16_t)(width / 2);
-    fields.height = height;
-    fields.pixels = indices;
-    return build_tim(fields);
+    return clut_tim(tim_8bit, (uint16_t)clut.size(), (uint16_t)(width / 2), height, clut, indices);
 }
 
 Bytes tim_clut4(uint16_t width, uint16_t height, const std::vector<uint16_t>& clut,
                 const Bytes& indices) {
-    TimFields fields;
-    fields.flags = tim_4bit;
-    fields.clut = clut;
-    fields.clut_width = 16;
-    fields.clut_height = (uint16_t)((clut.size() + 15) / 16);
-    fields.width_words = (uint16_t)(width / 4);
-    fields.height = height;
+    Bytes packed;
     for (size_t i = 0; i + 1 < indices.size(); i += 2)
-        fields.pixels.push_back((uint8_t)((indices[i] & 15) | ((indices[i + 1] & 15) << 4)));
-    return build_tim(fields);
+        packed.push_back((uint8_t)((indices[i] & 15) | ((indices[i + 1] & 15) << 4)));
+    return clut_tim(tim_4bit, 16, (uint16_t)(width / 4), height, clut, packed);
 }
 
 }  // namespace fixture
