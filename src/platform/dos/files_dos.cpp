@@ -1,10 +1,9 @@
 // The directory search and the file status, through DOS (interrupt 21h).
-#include "platform/files.h"
-
 #include <string.h>
 
-#include "platform/dos/dos_handles.h"
+#include "platform/dos/handles_dos.h"
 #include "platform/dos/interrupt.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/hosted/file_opens.h"
+#include "platform/posix/file_opens.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,9 +10,9 @@
 #include <climits>
 #include <cstdio>
 
-namespace {
+#include "platform/posix/host_disk.h"
 
-bool replace_outputs = false;
+namespace {
 
 // The temporary names of outputs being written, in fixed slots that a signal handler can
 // read: the program writes one output at a time, the stream library at most a few.
@@ -77,14 +77,13 @@ int open_regular(const char* host, int flags) {
 
 }  // namespace
 
-void output_files_replace(bool on) { replace_outputs = on; }
-
 int open_input(const std::string& host) { return open_regular(host.c_str(), O_RDONLY); }
 
 int open_output(const std::string& host, int* pending) {
     *pending = -1;
     // In place, a FIFO or device at the name still neither blocks nor takes the file.
-    if (!replace_outputs) return open_regular(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (!host_disk().replace_outputs)
+        return open_regular(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     if (name_is_taken(host.c_str())) return -1;
     std::string temp;
     int fd = create_temporary(host, &temp);

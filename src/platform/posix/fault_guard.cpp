@@ -1,4 +1,4 @@
-#include "platform/hosted/fault_guard.h"
+#include "platform/posix/fault_guard.h"
 
 #include <csetjmp>
 #include <csignal>

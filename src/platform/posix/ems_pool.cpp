@@ -1,4 +1,4 @@
-#include "platform/hosted/ems_pool.h"
+#include "platform/posix/ems_pool.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/ems.h"
-#include "platform/hosted/fault_guard.h"
+#include "platform/posix/fault_guard.h"
 
 namespace {
 

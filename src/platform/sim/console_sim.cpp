@@ -1,6 +1,5 @@
 // Console, keyboard and exit of the simulated machine.
 #include "platform/console.h"
-
 #include "platform/sim/machine.h"
 
 void console_write(const void* bytes, uint16_t length) {

@@ -1,10 +1,10 @@
 // A small buffered stream library over DOS handles, in a fixed pool: the program opens
 // at most an archive and an output file at a time.
-#include "platform/dos/streams.h"
+#include "platform/dos/streams_dos.h"
 
 #include <string.h>
 
-#include "platform/dos/dos_handles.h"
+#include "platform/dos/handles_dos.h"
 #include "platform/files.h"
 
 // A 2 KiB buffer holds several rows of the common images, and the pool fits the data

@@ -1,8 +1,7 @@
 // Standard output, the keyboard and the exit, through DOS (interrupt 21h).
 #include "platform/console.h"
-
 #include "platform/dos/interrupt.h"
-#include "platform/dos/streams.h"
+#include "platform/dos/streams_dos.h"
 
 enum : uint16_t { standard_output = 1 };
 

@@ -1,4 +1,4 @@
-#include "platform/dos/dos_handles.h"
+#include "platform/dos/handles_dos.h"
 
 #include "platform/dos/interrupt.h"
 #include "platform/files.h"

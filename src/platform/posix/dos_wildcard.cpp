@@ -1,4 +1,4 @@
-#include "platform/hosted/dos_wildcard.h"
+#include "platform/posix/dos_wildcard.h"
 
 #include <cstring>
 

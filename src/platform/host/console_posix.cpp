@@ -1,6 +1,4 @@
 // Standard output written through at once; keys from standard input without waiting.
-#include "platform/console.h"
-
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -12,8 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/terminal.h"
-#include "platform/hosted/open_streams.h"
+#include "platform/console.h"
+#include "platform/host/terminal_posix.h"
+#include "platform/posix/streams_posix.h"
 
 namespace {
 

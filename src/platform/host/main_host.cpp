@@ -5,10 +5,9 @@
 #include <cerrno>
 
 #include "driver/paclook_main.h"
-#include "platform/host/terminal.h"
-#include "platform/hosted/ems_pool.h"
-#include "platform/hosted/file_opens.h"
-#include "platform/hosted/host_paths.h"
+#include "platform/host/terminal_posix.h"
+#include "platform/posix/ems_pool.h"
+#include "platform/posix/host_disk.h"
 
 // A descriptor 0, 1 or 2 closed at start would be the next file opened: an archive read as
 // keys, or a BMP that the console text is written into.
@@ -28,7 +27,8 @@ int main(int argc, char** argv) {
     terminal_guard_signals();
     static EmsPool pool(4096);  // 64 MiB at most, taken as archives are held
     ems_pool_install(&pool);
-    host_paths_configure(HostPaths{});
-    output_files_replace(true);
+    HostDisk disk;
+    disk.replace_outputs = true;
+    host_disk_use(disk);
     paclook_main(argc, argv);
 }

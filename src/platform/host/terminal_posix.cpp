@@ -1,4 +1,4 @@
-#include "platform/host/terminal.h"
+#include "platform/host/terminal_posix.h"
 
 #include <signal.h>
 #include <termios.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <initializer_list>
 
-#include "platform/hosted/file_opens.h"
+#include "platform/posix/file_opens.h"
 
 namespace {
 

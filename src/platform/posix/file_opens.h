@@ -1,11 +1,9 @@
 // Opening host files so that no name can make the program wait, write through a link or
-// leave half a file under an output name. The Linux program replaces its outputs: each is
-// written under a temporary name beside it and renamed over the name once complete. The
-// simulator writes in place, as DOS does.
+// leave half a file under an output name. Where the disk replaces outputs (the Linux
+// program), each is written under a temporary name beside it and renamed over the name once
+// complete; otherwise (the simulator) in place, as DOS does.
 #pragma once
 #include <string>
-
-void output_files_replace(bool on);
 
 // A descriptor open for reading on a regular file, or -1. The open never waits (a FIFO
 // without a writer, a device), and the check is made on what was opened.

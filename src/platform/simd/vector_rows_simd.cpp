@@ -1,7 +1,7 @@
 // 15-bit words to blue, green, red bytes, 8 (SSSE3) or 16 (AVX2) pixels a step, the unit
 // chosen when first used. Each 5-bit level c becomes (c * 1053) >> 7, which equals
 // c * 255 / 31 truncated for every c from 0 to 31, and c * 1053 fits a 16-bit lane.
-#include "platform/hosted/vector_rows.h"
+#include "platform/simd/vector_rows_simd.h"
 
 #include <stdint.h>
 #include <string.h>
