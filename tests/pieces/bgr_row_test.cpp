@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/pixel_rows.h"
-#include "platform/hosted/vector_rows.h"
+#include "platform/simd/vector_rows_simd.h"
 #include "platform/vector_rows.h"
 
 // Names the unit in gtest's messages.

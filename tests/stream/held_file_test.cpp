@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "archive/ef_stream.h"
-#include "platform/hosted/ems_pool.h"
+#include "platform/posix/ems_pool.h"
 #include "support/pac_builder.h"
 #include "support/sim_session.h"
 #include "support/tim_builder.h"
