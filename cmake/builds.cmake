@@ -8,8 +8,11 @@ get_filename_component(PACLOOK_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 set(PACLOOK_LOGIC_DIRS driver archive image display shared)
 set(PACLOOK_LOGIC_SOURCES)
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set(glob_depends CONFIGURE_DEPENDS)  # a new logic file reconfigures the build
+endif()
 foreach(dir ${PACLOOK_LOGIC_DIRS})
-  file(GLOB sources CONFIGURE_DEPENDS ${PACLOOK_ROOT}/src/${dir}/*.cpp)
+  file(GLOB sources ${glob_depends} ${PACLOOK_ROOT}/src/${dir}/*.cpp)
   list(APPEND PACLOOK_LOGIC_SOURCES ${sources})
 endforeach()
 

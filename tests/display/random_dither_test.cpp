@@ -1,4 +1,4 @@
-// The support library's random-number generator and the dithering to the colour cube.
+// The dithering's random-number generator and the dithering to the colour cube.
 #include <gtest/gtest.h>
 
 #include "attached_machine.h"

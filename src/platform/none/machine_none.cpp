@@ -1,6 +1,6 @@
-// An IBM-compatible machine: no PC-98 BIOS, ports, graphics memory or board answer here
-// (the board: platform/board_absent.cpp), so every run is a conversion. The operations
-// behave as they would on such a machine.
+// A machine that is no PC-98, such as an IBM compatible: no PC-98 BIOS, ports or graphics
+// memory answer (the board's answers are board_none.cpp's), so every run is a conversion.
+// The operations behave as they would on such a machine.
 #include <cstring>
 
 #include "platform/bios.h"
