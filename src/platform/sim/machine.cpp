@@ -1,8 +1,6 @@
 #include "platform/sim/machine.h"
 
 #include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "driver/paclook_main.h"
@@ -26,10 +24,6 @@ Hardware& hardware_accessed() {
     machine.activity();
     return machine.hardware();
 }
-
-Attach::Attach(Machine& machine) { running = &machine; }
-
-Attach::~Attach() { running = nullptr; }
 
 Machine::Machine(MachineConfig config)
     : config_(std::move(config)),
@@ -129,11 +123,6 @@ void Machine::exit(int16_t status) { end_run(RunEnd::exited, status); }
 void Machine::end_run(RunEnd end, int16_t status) {
     end_ = end;
     status_ = status;
-    if (!jump_) {
-        // Attached outside a run there is no caller to return to.
-        std::fprintf(stderr, "sim: the program ended or waited outside a run\n");
-        std::abort();
-    }
     std::longjmp(*static_cast<std::jmp_buf*>(jump_), 1);
 }
 

@@ -109,14 +109,4 @@ Machine& current();
 // Its hardware, for an access of the program's, which counts as machine activity.
 Hardware& hardware_accessed();
 
-// Makes a machine the one the platform operations reach outside a run, for unit tests
-// that call program operations directly.
-class Attach {
-public:
-    explicit Attach(Machine& machine);
-    ~Attach();
-    Attach(const Attach&) = delete;
-    Attach& operator=(const Attach&) = delete;
-};
-
 }  // namespace sim

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/patterns.h"
-#include "support/sim_session.h"
+#include "support/sim_machine.h"
 
 using namespace fixture;
 
@@ -15,7 +15,7 @@ Bytes one_image_archive() {
 }
 
 TEST(OutputPlace, DefaultIsTheCurrentDirectory) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("TITLE.PAC", one_image_archive());
     s.run({"TITLE.PAC"});
     EXPECT_TRUE(s.dir.exists("TITLE.bmp"));
@@ -23,7 +23,7 @@ TEST(OutputPlace, DefaultIsTheCurrentDirectory) {
 
 TEST(OutputPlace, DirectoryWithOrWithoutBackslash) {
     for (const char* arg : {"OUT", "OUT\\", "OUT/"}) {
-        SimSession s;
+        SimMachine s;
         s.dir.write("TITLE.PAC", one_image_archive());
         s.dir.make_dir("OUT");
         EXPECT_EQ(s.run({"TITLE.PAC", arg}), banner() + "TITLE.PAC\n\n") << arg;
@@ -33,7 +33,7 @@ TEST(OutputPlace, DirectoryWithOrWithoutBackslash) {
 
 TEST(OutputPlace, BareDriveAndDriveRootWriteToThatDrive) {
     for (const char* arg : {"B:", "B:\\"}) {
-        SimSession s;
+        SimMachine s;
         s.dir.write("TITLE.PAC", one_image_archive());
         s.dir.make_dir("driveb");
         sim::MachineConfig c = s.machine.config();
@@ -45,26 +45,26 @@ TEST(OutputPlace, BareDriveAndDriveRootWriteToThatDrive) {
 }
 
 TEST(OutputPlace, DriveThatNamesNothingCannotBeWritten) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("TITLE.PAC", one_image_archive());
     EXPECT_EQ(s.run({"TITLE.PAC", "Q:"}), banner() + "TITLE.PAC" + cannot_create() + "\n");
 }
 
 TEST(OutputPlace, OrdinaryFileAsDirectoryPassesButCannotBeCreated) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("TITLE.PAC", one_image_archive());
     s.dir.write("PLAIN", Bytes{1});
     EXPECT_EQ(s.run({"TITLE.PAC", "PLAIN"}), banner() + "TITLE.PAC" + cannot_create() + "\n");
 }
 
 TEST(OutputPlace, DirectoryTooLongForThePrefixIsRefused) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("TITLE.PAC", one_image_archive());
     EXPECT_EQ(s.run({"TITLE.PAC", std::string(1020, 'd')}), banner() + no_out_dir() + "\n");
 }
 
 TEST(OutputPlace, WildcardListsFilesNotDirectoriesInByteOrder) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("B.TXT", Bytes{1});
     s.dir.write("a.txt", Bytes{1});
     s.dir.write("README", Bytes{1});
@@ -74,7 +74,7 @@ TEST(OutputPlace, WildcardListsFilesNotDirectoriesInByteOrder) {
 }
 
 TEST(OutputPlace, WildcardInASubdirectoryKeepsItsPath) {
-    SimSession s;
+    SimMachine s;
     s.dir.make_dir("GAME");
     s.dir.write("GAME/TITLE.PAC", one_image_archive());
     s.dir.write("GAME/X.TXT", Bytes{1});
@@ -84,7 +84,7 @@ TEST(OutputPlace, WildcardInASubdirectoryKeepsItsPath) {
 
 TEST(OutputPlace, ExtensionCaseDoesNotMatter) {
     for (const char* name : {"TITLE.PAC", "title.pac", "Title.Pac"}) {
-        SimSession s;
+        SimMachine s;
         s.dir.write(name, one_image_archive());
         s.run({name});
         std::string stem(name, 5);
@@ -93,7 +93,7 @@ TEST(OutputPlace, ExtensionCaseDoesNotMatter) {
 }
 
 TEST(OutputPlace, LongerExtensionIsNoArchive) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("GAMEX.PACX", one_image_archive());
     EXPECT_EQ(s.run({"GAMEX.PACX"}), banner() + "GAMEX.PAC" + note() + "\n\n");
     EXPECT_FALSE(s.dir.exists("GAMEX.bmp"));

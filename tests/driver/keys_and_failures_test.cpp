@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "support/patterns.h"
-#include "support/sim_session.h"
+#include "support/sim_machine.h"
 
 using namespace fixture;
 
@@ -25,7 +25,7 @@ TEST(ConverterKeys, EachPauseReadsOnePendingKey) {
         {"no keys", "", {"AB00.bmp", "AB01.bmp", "AB02.bmp"}, false},
     };
     for (const KeyCase& c : cases) {
-        SimSession s;
+        SimMachine s;
         s.dir.write("AB.PAC", three_image_archive());
         s.machine.type_ahead(c.typed_ahead);
         sim::RunResult r = s.machine.run({"-c", "AB.PAC"});
@@ -37,12 +37,12 @@ TEST(ConverterKeys, EachPauseReadsOnePendingKey) {
         EXPECT_EQ(s.dir.list(), expected) << c.what;
         EXPECT_EQ(s.machine.ems().handles_in_use(), 0) << c.what;
         // An ESC ends the run inside the walk, with the archive still open.
-        if (!c.aborted) SimSession::expect_nothing_left(r);
+        if (!c.aborted) SimMachine::expect_nothing_left(r);
     }
 }
 
 TEST(ConverterKeys, AbortStopsTheFilesAfterTheCurrentOne) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("A.PAC", three_image_archive());
     s.dir.write("B.PAC", three_image_archive());
     s.machine.type_ahead("\x1b");
@@ -52,7 +52,7 @@ TEST(ConverterKeys, AbortStopsTheFilesAfterTheCurrentOne) {
 
 TEST(Failures, FullDiskStopsTheRunAndKeepsWhatWasWritten) {
     // Room for the first file (1078 + 64 bytes) and part of the second.
-    SimSession s(256, 1078 + 64 + 600);
+    SimMachine s(256, 1078 + 64 + 600);
     s.dir.write("AB.PAC", three_image_archive());
     EXPECT_EQ(s.run({"AB.PAC"}), banner() + "AB.PAC" + cannot_write() + "\n");
     EXPECT_EQ(s.dir.read("AB00.bmp").size(), 1142u);
@@ -66,14 +66,14 @@ TEST(Failures, FullDiskStopsTheRunAndKeepsWhatWasWritten) {
 TEST(Failures, FullDiskAmongTheRowsKeepsExactlyTheBytesThatFit) {
     Bytes tim = pattern_tim(Pattern::rings, PixelMode::direct15, 100, 300);
     Bytes archive = build_pac(Layout::single_image, 0x2EEC, {tim});
-    SimSession whole;
+    SimMachine whole;
     whole.dir.write("ONE.PAC", archive);
     whole.run({"ONE.PAC"});
     Bytes bmp = whole.dir.read("ONE.bmp");
     ASSERT_EQ(bmp.size(), 54u + 300 * 300);
     for (size_t fits :
          {size_t{54 + 300 * 3 + 17}, size_t{65535}, size_t{65536}, size_t{54 + 300 * 250}}) {
-        SimSession s(256, (int64_t)fits);
+        SimMachine s(256, (int64_t)fits);
         s.dir.write("ONE.PAC", archive);
         EXPECT_EQ(s.run({"ONE.PAC"}), banner() + "ONE.PAC" + cannot_write() + "\n") << fits;
         EXPECT_EQ(s.dir.read("ONE.bmp"), Bytes(bmp.begin(), bmp.begin() + (long)fits)) << fits;
@@ -81,14 +81,14 @@ TEST(Failures, FullDiskAmongTheRowsKeepsExactlyTheBytesThatFit) {
 }
 
 TEST(Failures, FullDiskAtTheFirstHeaderByte) {
-    SimSession s(256, 0);
+    SimMachine s(256, 0);
     s.dir.write("AB.PAC", three_image_archive());
     EXPECT_EQ(s.run({"AB.PAC"}), banner() + "AB.PAC" + cannot_write() + "\n");
 }
 
 // The simulated machine writes in place, as DOS does; a FIFO at the name still cannot hang it.
 TEST(Failures, AFifoAtTheOutputNameCannotBeCreated) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("AB.PAC", three_image_archive());
     mkfifo((s.dir / "AB00.bmp").c_str(), 0644);
     alarm(30);  // an open that waits for a reader ends the test here

@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "png_file.h"
-#include "sim_tools/tool_process.h"
+#include "tools/sim/tool_process.h"
 #include "support/console_text.h"
 #include "support/temp_dir.h"
-#include "viewer/x_display.h"
+#include "x_display.h"
 
 using namespace fixture;
 

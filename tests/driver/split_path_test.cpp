@@ -5,7 +5,7 @@
 
 #include "driver/run_loop.h"
 #include "shared/program_state.h"
-#include "support/sim_session.h"
+#include "support/sim_machine.h"
 
 using namespace fixture;
 
@@ -29,7 +29,7 @@ TEST(SplitPath, Parts) {
         {"", "", "", "", "", ""},
     };
     for (const SplitCase& c : cases) {
-        SimSession s;
+        SimMachine s;
         s.call([&] {
             split_path(c.path);
             EXPECT_STREQ(program.src_drive, c.drive) << c.path;
@@ -42,7 +42,7 @@ TEST(SplitPath, Parts) {
 }
 
 TEST(SplitPath, DirectoryLongerThanItsBufferIsCut) {
-    SimSession s;
+    SimMachine s;
     std::string path = std::string(2000, 'd') + "\\F.PAC";
     s.call([&] {
         split_path(path.c_str());

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "support/patterns.h"
-#include "support/sim_session.h"
+#include "support/sim_machine.h"
 
 using namespace fixture;
 
@@ -24,7 +24,7 @@ struct Case {
 class CommandLine : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CommandLine, PrintsExactly) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("GAME.PAC", small_archive());
     s.dir.write("TEXT.TXT", Bytes{'h', 'i'});
     s.dir.write("A.PAC", Bytes(10, 0));

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "host/host_run.h"
+#include "host_run.h"
 #include "platform/files.h"
 #include "support/console_text.h"
 #include "support/patterns.h"

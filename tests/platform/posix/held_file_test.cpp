@@ -9,7 +9,7 @@
 #include "archive/ef_stream.h"
 #include "platform/posix/ems_pool.h"
 #include "support/pac_builder.h"
-#include "support/sim_session.h"
+#include "support/sim_machine.h"
 #include "support/tim_builder.h"
 
 using namespace fixture;
@@ -70,7 +70,7 @@ TEST(HeldFile, EachSizeServesItsOwnBytesAndWritesStayInThePool) {
 }
 
 TEST(HeldFile, MappedFileCutShortReadsAsZeroBytesFromThenOn) {
-    SimSession s;
+    SimMachine s;
     Bytes bytes = ramp(2 * map_from, 5);
     s.dir.write("F.BIN", bytes);
     s.machine.call([&] {
@@ -107,8 +107,8 @@ TEST(HeldFile, ArchiveCutShortDuringARunEndsTheRunNormally) {
     dir.write("GAME.PAC", fixture::build_pac_for_row(*two, {tim, tim}));
     ASSERT_GE(std::filesystem::file_size(dir / "GAME.PAC"), map_from);
 
-    sim::MachineConfig config = SimSession::config(dir.path(), 256, -1);
-    config.kind = sim::MachineKind::pc9821_256;
+    sim::MachineConfig config =
+        SimMachine::config(dir.path(), sim::MachineKind::pc9821_256, false, false, 256, -1);
     sim::Machine machine(config);
     bool cut = false;
     machine.on_wait([&] {

@@ -2,7 +2,7 @@
 // machine options with their usage and exit status 2, before anything runs.
 #include <gtest/gtest.h>
 
-#include "sim_tools/tool_process.h"
+#include "tools/sim/tool_process.h"
 #include "support/temp_dir.h"
 
 using namespace fixture;

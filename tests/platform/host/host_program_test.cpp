@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "host/host_run.h"
+#include "host_run.h"
 #include "support/console_text.h"
 #include "support/patterns.h"
 

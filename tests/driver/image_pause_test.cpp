@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/program_state.h"
-#include "support/sim_session.h"
+#include "support/sim_machine.h"
 
 using namespace fixture;
 
@@ -33,7 +33,7 @@ TEST(ImagePause, Answers) {
         {"without waiting ESC aborts", 0, 1, "\x1b", "", -2, aborted() + "\n"},
     };
     for (const PauseCase& c : cases) {
-        SimSession s;
+        SimMachine s;
         s.machine.type_ahead(c.typed_ahead);
         s.machine.press_while_waiting(c.pressed);
         int16_t answer = -2;
@@ -50,7 +50,7 @@ TEST(ImagePause, Answers) {
 }
 
 TEST(ImagePause, WithoutWaitingEachPauseReadsExactlyOneKey) {
-    SimSession s;
+    SimMachine s;
     s.machine.type_ahead("ab\x1b");
     int pauses = 0;
     s.machine.call([&] {

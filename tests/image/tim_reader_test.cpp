@@ -8,7 +8,7 @@
 #include "archive/ef_stream.h"
 #include "shared/program_state.h"
 #include "support/patterns.h"
-#include "support/sim_session.h"
+#include "support/sim_machine.h"
 
 using namespace fixture;
 
@@ -39,7 +39,7 @@ TEST(TimReader, ResultAndPalette) {
         {"15-bit with CLUT flag", with_u16(four, 4, 10), 0, false},
     };
     for (const ReadCase& c : cases) {
-        SimSession s;
+        SimMachine s;
         s.dir.write("T.TIM", c.tim);
         s.call([&] {
             program.convert_only = 1;
@@ -55,7 +55,7 @@ TEST(TimReader, ResultAndPalette) {
 }
 
 TEST(TimReader, SixteenColoursLeaveTheRestOfThePaletteAlone) {
-    SimSession s;
+    SimMachine s;
     TimFields fields;
     fields.flags = tim_4bit;
     fields.clut.assign(64, 0x001F);  // 16 x 4 entries: only the first 16 are taken

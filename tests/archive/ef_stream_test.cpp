@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/sim_session.h"
+#include "support/sim_machine.h"
 
 using namespace fixture;
 
@@ -23,7 +23,7 @@ TEST(EfStream, HeldCopyGetsRoundedUpPagesAndIsFreedOnClose) {
         uint32_t pages;
     };
     for (Row row : {Row{16384, 1}, Row{16385, 2}, Row{32768, 2}, Row{1, 1}}) {
-        SimSession s;
+        SimMachine s;
         s.dir.write("F.BIN", ramp(row.size));
         s.call([&] {
             Stream* f = ef_open("F.BIN", "rb-");
@@ -47,7 +47,7 @@ struct State {
 class EveryState : public ::testing::TestWithParam<State> {};
 
 TEST_P(EveryState, ShortReadsSeeksAndTells) {
-    SimSession s(GetParam().ems_pages);
+    SimMachine s(GetParam().ems_pages);
     s.dir.write("F.BIN", ramp(18));
     s.call([&] {
         Stream* f = ef_open("F.BIN", "rb-");
@@ -72,7 +72,7 @@ TEST_P(EveryState, ShortReadsSeeksAndTells) {
 INSTANTIATE_TEST_SUITE_P(HeldAndPlain, EveryState, ::testing::Values(State{256, 16}, State{0, 18}));
 
 TEST(EfStream, SecondOpenIsPlainAndClosingItKeepsTheFirstHeld) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("A.BIN", ramp(100));
     s.dir.write("B.BIN", ramp(100));
     s.call([&] {
@@ -89,7 +89,7 @@ TEST(EfStream, SecondOpenIsPlainAndClosingItKeepsTheFirstHeld) {
 }
 
 TEST(EfStream, EmptyFileIsOpenedPlainly) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("E.BIN", {});
     s.call([&] {
         Stream* f = ef_open("E.BIN", "rb-");
@@ -102,7 +102,7 @@ TEST(EfStream, EmptyFileIsOpenedPlainly) {
 }
 
 TEST(EfStream, NotEnoughPagesFallsBackToThePlainFile) {
-    SimSession s(1);
+    SimMachine s(1);
     s.dir.write("BIG.BIN", ramp(20000));
     s.call([&] {
         Stream* f = ef_open("BIG.BIN", "rb-");
@@ -117,7 +117,7 @@ TEST(EfStream, NotEnoughPagesFallsBackToThePlainFile) {
 }
 
 TEST(EfStream, FailedCopyReleasesTheHandleAndReadsTheFile) {
-    SimSession s;
+    SimMachine s;
     s.machine.ems().set_transfer_buffer_free(false);
     s.dir.write("F.BIN", ramp(100));
     s.call([&] {
@@ -133,7 +133,7 @@ TEST(EfStream, FailedCopyReleasesTheHandleAndReadsTheFile) {
 }
 
 TEST(EfStream, MissingFileGivesNoStreamAndHoldsNothing) {
-    SimSession s;
+    SimMachine s;
     s.call([&] {
         EXPECT_EQ(ef_open("NONE.BIN", "rb-"), nullptr);
         EXPECT_EQ(archive.ems_state, 0);
@@ -142,7 +142,7 @@ TEST(EfStream, MissingFileGivesNoStreamAndHoldsNothing) {
 }
 
 TEST(EfRelease, HandleLeftByAnEarlierRunIsFreedAtStartUp) {
-    SimSession s;
+    SimMachine s;
     uint16_t left = s.machine.ems().alloc_pages(3);
     s.machine.ems().name(left, ef_tmp);
     uint16_t other = s.machine.ems().alloc_pages(1);
@@ -152,7 +152,7 @@ TEST(EfRelease, HandleLeftByAnEarlierRunIsFreedAtStartUp) {
 }
 
 TEST(EfRelease, AbortWhileAnArchiveIsHeldFreesItsCopy) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("F.BIN", ramp(100));
     s.call([&] {
         ef_open("F.BIN", "rb-");

@@ -5,7 +5,7 @@
 
 #include "support/bmp_expect.h"
 #include "support/patterns.h"
-#include "support/sim_session.h"
+#include "support/sim_machine.h"
 
 using namespace fixture;
 
@@ -34,12 +34,12 @@ class SizeRows : public ::testing::TestWithParam<SizeRow> {};
 TEST_P(SizeRows, WritesEveryImageAsTheReferenceSays) {
     const SizeRow& row = GetParam();
     for (uint32_t ems_pages : {256u, 0u}) {
-        SimSession s(ems_pages);
+        SimMachine s(ems_pages);
         std::vector<Bytes> images = images_for(row);
         s.dir.write("CHARDATA.PAC", build_pac_for_row(row, images));
         sim::RunResult r = s.machine.run({"-c", "CHARDATA.PAC"});
         EXPECT_EQ(r.console, banner() + "CHARDATA.PAC\n\n");
-        SimSession::expect_nothing_left(r);
+        SimMachine::expect_nothing_left(r);
 
         std::vector<uint8_t> palette;
         bool stretch = row.layout == Layout::offset_table_stretched;
@@ -68,7 +68,7 @@ Bytes tiny(int shade) { return tim_direct15(2, 1, {rgb15(shade, 0, 0), rgb15(0, 
 
 TEST(Identify, OnlyTheLow16BitsOfTheSizeCount) {
     for (size_t size : {size_t{2120}, size_t{2120 + 65536}}) {
-        SimSession s;
+        SimMachine s;
         Bytes pac = build_pac(Layout::slot_directory, 0x0848, {tiny(1), tiny(2), tiny(3)});
         pac.resize(size, 0);
         s.dir.write("AB.PAC", pac);
@@ -80,7 +80,7 @@ TEST(Identify, OnlyTheLow16BitsOfTheSizeCount) {
 }
 
 TEST(SlotDirectory, EmptySlotsUseNoNumberAndTheCountEndsTheWalk) {
-    SimSession s;
+    SimMachine s;
     // Count 2 (row 8640h): slots 0 and 1 empty, images in slots 2, 3 and 4.
     s.dir.write("AB.PAC",
                 build_pac(Layout::slot_directory, 0x8640, {tiny(1), tiny(2), tiny(3)}, {2, 3, 4}));
@@ -92,7 +92,7 @@ TEST(SlotDirectory, EmptySlotsUseNoNumberAndTheCountEndsTheWalk) {
 }
 
 TEST(SlotDirectory, AnEmptySlotInTheFullRowLeaves25Images) {
-    SimSession s;
+    SimMachine s;
     std::vector<Bytes> images;
     std::vector<int> slots;
     for (int i = 0; i < 25; ++i) images.push_back(tiny(i)), slots.push_back(i < 7 ? i : i + 1);
@@ -111,7 +111,7 @@ TEST(OffsetTable, AnEntryOfAllOnesIsUsedWith24Added) {
     Bytes image = tiny(9);
     pac.insert(pac.end(), image.begin(), image.end());
     while ((pac.size() & 0xFFFF) != 0x5DE8) pac.push_back(0);
-    SimSession s;
+    SimMachine s;
     s.dir.write("OT.PAC", pac);
     s.run({"OT.PAC"});
     std::vector<uint8_t> palette;
@@ -119,14 +119,14 @@ TEST(OffsetTable, AnEntryOfAllOnesIsUsedWith24Added) {
 }
 
 TEST(SingleImage, AFileOfExactly12012BytesHoldsNoImage) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("ONE.PAC", Bytes(12012, 0));
     EXPECT_EQ(s.run({"ONE.PAC"}), banner() + "ONE.PAC\n\n");
     EXPECT_EQ(s.dir.list(), std::vector<std::string>{"ONE.PAC"});
 }
 
 TEST(Stretch, FifteenBitImagesGrowBySevenFourthsOthersDoNot) {
-    SimSession s;
+    SimMachine s;
     Bytes direct = pattern_tim(Pattern::gradient, PixelMode::direct15, 4, 256);
     Bytes indexed = pattern_tim(Pattern::gradient, PixelMode::clut8, 4, 8);
     s.dir.write("ST.PAC", build_pac(Layout::offset_table_stretched, 0x805C, {direct, indexed}));
@@ -141,7 +141,7 @@ TEST(Stretch, FifteenBitImagesGrowBySevenFourthsOthersDoNot) {
 TEST(Palette, A16ColourImageLeavesTheRestOfThePaletteToThe4BitTable) {
     // An 8-bit image, then a 4-bit one: the 4-bit file carries the first 16 entries of the
     // palette, taken from its own CLUT.
-    SimSession s;
+    SimMachine s;
     Bytes four = pattern_tim(Pattern::rings, PixelMode::clut4, 8, 2);
     Bytes eight = pattern_tim(Pattern::rings, PixelMode::clut8, 8, 2);
     s.dir.write("PP.PAC", build_pac(Layout::offset_table, 0x5DE8, {eight, four}));

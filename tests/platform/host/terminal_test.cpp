@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/host_run.h"
+#include "host_run.h"
 #include "support/console_text.h"
 #include "support/patterns.h"
 

@@ -5,7 +5,7 @@
 
 #include "image/bmp_output.h"
 #include "shared/program_state.h"
-#include "support/sim_session.h"
+#include "support/sim_machine.h"
 
 using namespace fixture;
 
@@ -16,7 +16,7 @@ uint32_t u32(const Bytes& b, size_t at) {
 }
 
 Bytes convert_one(const Bytes& tim) {
-    SimSession s;
+    SimMachine s;
     s.dir.write("ONE.PAC", build_pac(Layout::offset_table, 0x2E3C, {tim}));
     s.run({"-c", "ONE.PAC"});
     return s.dir.read("ONE.bmp");
@@ -96,7 +96,7 @@ TEST(OutputName, NameBehindThePrefix) {
         {"GAME\\OUT\\", "X", 3, "GAME\\OUT\\X03.bmp"},
     };
     for (const NameCase& c : cases) {
-        SimSession s;
+        SimMachine s;
         s.call([&] {
             std::strcpy(program.out_path, c.prefix);
             std::strcpy(program.src_name, c.src_name);

@@ -6,7 +6,7 @@
 
 #include "support/bmp_expect.h"
 #include "support/patterns.h"
-#include "support/sim_session.h"
+#include "support/sim_machine.h"
 
 using namespace fixture;
 
@@ -56,13 +56,13 @@ class BadInput : public ::testing::TestWithParam<BadCase> {};
 TEST_P(BadInput, EndsInDefinedOutput) {
     const BadCase& c = GetParam();
     for (uint32_t ems : {256u, 0u}) {
-        SimSession s(ems);
+        SimMachine s(ems);
         s.dir.make_dir("OUT");
         s.dir.write("BAD.PAC", archive_ending_in(c.tim));
         sim::RunResult r = s.machine.run({"BAD.PAC", "OUT"});
         EXPECT_EQ(r.end, sim::RunEnd::exited);
         EXPECT_EQ(r.console, banner() + "BAD.PAC\n\n");
-        SimSession::expect_nothing_left(r);
+        SimMachine::expect_nothing_left(r);
         EXPECT_EQ(s.machine.ems().handles_in_use(), 0) << c.what;
         EXPECT_EQ(s.dir.list(), (std::vector<std::string>{"BAD.PAC", "OUT"}));
         std::vector<std::string> out = s.dir.list("OUT");
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(BadArchive, OffsetsBeyondTheEndAndEmptySlotsWriteNothing) {
-    SimSession s;
+    SimMachine s;
     Bytes pac(2120, 0xFF);  // row 0848h: every slot empty
     s.dir.write("EMPTY.PAC", pac);
     for (int i = 0; i < 4; ++i) pac[i] = (uint8_t)(0x7FFFFF00u >> (8 * i));  // far past the end
@@ -131,7 +131,7 @@ TEST(BadArchive, OffsetsBeyondTheEndAndEmptySlotsWriteNothing) {
 }
 
 TEST(BadArchive, CutPixelsAreWrittenAsZeroBytes) {
-    SimSession s;
+    SimMachine s;
     Bytes tim = tim_direct15(2, 2, {0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF});
     s.dir.write("CUT.PAC", archive_ending_in(cut(tim, 20 + 6)));
     s.run({"CUT.PAC"});
@@ -142,7 +142,7 @@ TEST(BadArchive, CutPixelsAreWrittenAsZeroBytes) {
 }
 
 TEST(BadArchive, MissingClutEntriesAreBlack) {
-    SimSession s;
+    SimMachine s;
     std::vector<uint16_t> clut(16, 0x7FFF);
     Bytes tim = tim_clut4(4, 1, clut, Bytes{0, 1, 2, 3});
     s.dir.write("CUT.PAC", archive_ending_in(cut(tim, 20 + 2 * 3)));

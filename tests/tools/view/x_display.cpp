@@ -1,4 +1,4 @@
-#include "viewer/x_display.h"
+#include "x_display.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
