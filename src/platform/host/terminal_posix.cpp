@@ -42,28 +42,29 @@ void set_handler(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
-// The default action of the signal, with nothing of ours left behind.
-void on_fatal(int signal_number) {
-    leave_raw();
-    output_files_discard_pending();
+// The signal's default action, taken once the handler lets it through: the process ends
+// or stops there.
+void take_default_action(int signal_number) {
     set_handler(signal_number, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal_number);
     raise(signal_number);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+// The default action of the signal, with nothing of ours left behind.
+void on_fatal(int signal_number) {
+    leave_raw();
+    output_files_discard_pending();
+    take_default_action(signal_number);
     _exit(128 + signal_number);
 }
 
 void on_stop(int signal_number) {
     int saved_errno = errno;
     leave_raw();
-    set_handler(signal_number, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal_number);
-    raise(signal_number);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);  // stops here until SIGCONT
+    take_default_action(signal_number);  // stops here until SIGCONT
     set_handler(signal_number, on_stop);
     errno = saved_errno;
 }

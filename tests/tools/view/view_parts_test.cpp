@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/console_text.h"
-#include "view_keyboard.h"
-#include "view_window.h"
+#include "paclook_view/view_keyboard.h"
+#include "paclook_view/view_window.h"
 
 using namespace fixture;
 

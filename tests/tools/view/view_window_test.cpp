@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "png_file.h"
+#include "sim_tool/png_file.h"
 #include "tools/sim/tool_process.h"
 #include "support/console_text.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "png_file.h"
+#include "sim_tool/png_file.h"
 
 namespace fixture {
 

@@ -1,4 +1,4 @@
-#include "png_file.h"
+#include "sim_tool/png_file.h"
 
 #include <png.h>
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "bench_corpus.h"
-#include "fuzz_seeds.h"
-#include "reference_rgb.h"
+#include "pacgen/bench_corpus.h"
+#include "pacgen/fuzz_seeds.h"
+#include "pacgen/reference_rgb.h"
 #include "support/pac_builder.h"
 #include "support/patterns.h"
 

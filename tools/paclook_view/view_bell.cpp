@@ -1,4 +1,4 @@
-#include "view_bell.h"
+#include "paclook_view/view_bell.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "fuzz_seeds.h"
+#include "pacgen/fuzz_seeds.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "view_console.h"
+#include "paclook_view/view_console.h"
 
 #include <langinfo.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "view_text.h"
+#include "paclook_view/view_text.h"
 
 namespace view {
 

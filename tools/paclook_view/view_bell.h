@@ -3,7 +3,7 @@
 #pragma once
 #include <SDL.h>
 
-#include "view_window.h"
+#include "paclook_view/view_window.h"
 
 namespace view {
 

@@ -7,19 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "png_file.h"
-#include "sim_command_line.h"
+#include "sim_tool/png_file.h"
+#include "sim_tool/sim_command_line.h"
 
 namespace {
-
-const std::string usage =
-    std::string("usage: paclook-sim [options] [--] paclook-arguments...\n") +
-    sim_tool::machine_options_usage +
-    "  --type KEYS      keys typed ahead, before the program reads any\n"
-    "  --press KEYS     keys pressed one at a time whenever the program waits\n"
-    "  --shots DIR      PNG screenshots: pause-NN.png at every wait, end.png after the run\n"
-    "  --trace FILE     the trace of every port, memory, BIOS and board access\n"
-    "KEYS may hold \\e (ESC), \\r, \\n, \\t, \\\\ and \\xHH.\n";
 
 struct Request {
     sim_tool::CommandLine line;
@@ -28,23 +19,19 @@ struct Request {
 
 Request parse(int argc, char** argv) {
     Request r;
-    auto keys = [](std::string& into) {
-        return [&into](const std::string& v) { return sim_tool::unescape_keys(v, into); };
-    };
-    auto text = [](std::string& into) {
-        return [&into](const std::string& v) {
-            into = v;
-            return std::string();
-        };
-    };
     std::vector<sim_tool::ToolOption> own = {
-        {"--type", true, keys(r.typed)},
-        {"--press", true, keys(r.pressed)},
-        {"--shots", true, text(r.shots)},
-        {"--trace", true, text(r.trace_path)},
+        sim_tool::keys_option("--type", "keys typed ahead, before the program reads any", r.typed),
+        sim_tool::keys_option("--press", "keys pressed one at a time whenever the program waits",
+                              r.pressed),
+        sim_tool::text_option("--shots", "DIR",
+                              "PNG screenshots: pause-NN.png at every wait, end.png after the run",
+                              r.shots),
+        sim_tool::text_option("--trace", "FILE",
+                              "the trace of every port, memory, BIOS and board access",
+                              r.trace_path),
     };
-    std::string error = sim_tool::parse_command_line(argc, argv, own, r.line);
-    if (!error.empty()) sim_tool::refuse("paclook-sim", error, usage.c_str());
+    sim_tool::parse_or_exit("paclook-sim", argc, argv, own,
+                            "KEYS may hold \\e (ESC), \\r, \\n, \\t, \\\\ and \\xHH.\n", r.line);
     return r;
 }
 
@@ -90,10 +77,6 @@ void write_results(const Request& r, sim::Machine& machine, const sim::RunResult
 
 int main(int argc, char** argv) {
     Request request = parse(argc, argv);
-    if (request.line.help) {
-        std::fputs(usage.c_str(), stdout);
-        return 0;
-    }
     sim::Machine machine(request.line.config);
     sim::RunResult result = run(request, machine);
     write_results(request, machine, result);

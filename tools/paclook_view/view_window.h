@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/sim/render.h"
-#include "png_file.h"
+#include "sim_tool/png_file.h"
 
 namespace view {
 

@@ -8,21 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "png_file.h"
-#include "sim_command_line.h"
-#include "view_bell.h"
-#include "view_console.h"
-#include "view_window.h"
+#include "paclook_view/view_bell.h"
+#include "paclook_view/view_console.h"
+#include "paclook_view/view_window.h"
+#include "sim_tool/png_file.h"
+#include "sim_tool/sim_command_line.h"
 
 namespace {
-
-const std::string usage =
-    std::string("usage: paclook-view [options] [--] paclook-arguments...\n") +
-    sim_tool::machine_options_usage +
-    "  --scale N        the picture scaled N times; default the largest that fits the desktop\n"
-    "  --square-pixels  the 400-line screen as 640 x 400 pixels, not at the monitor's 4:3\n"
-    "  --snapshot DIR   what the window shows: pause-NN.png at every wait, end.png after the run\n"
-    "Keys typed into the window reach paclook; closing the window is ESC.\n";
 
 // Drawn at least this often while the program draws, so that a long image builds up.
 constexpr auto frame_interval = std::chrono::milliseconds(25);
@@ -36,25 +28,24 @@ struct Request {
 Request parse(int argc, char** argv) {
     Request r;
     std::vector<sim_tool::ToolOption> own = {
-        {"--scale", true,
+        {"--scale", "N", "the picture scaled N times; default the largest that fits the desktop",
          [&](const std::string& v) {
              r.window.scale = (v.size() == 1 && v[0] >= '1' && v[0] <= '8') ? v[0] - '0' : -1;
              return r.window.scale > 0 ? std::string()
                                        : "--scale needs a whole number from 1 to 8: " + v;
          }},
-        {"--square-pixels", false,
-         [&](const std::string&) {
-             r.window.square_pixels = true;
-             return std::string();
-         }},
-        {"--snapshot", true,
-         [&](const std::string& v) {
-             r.snapshots = v;
-             return std::string();
-         }},
+        sim_tool::flag_option("--square-pixels",
+                              "the 400-line screen as 640 x 400 pixels, not at the monitor's 4:3",
+                              r.window.square_pixels),
+        sim_tool::text_option("--snapshot", "DIR",
+                              "what the window shows: pause-NN.png at every wait, end.png after "
+                              "the run",
+                              r.snapshots),
     };
-    std::string error = sim_tool::parse_command_line(argc, argv, own, r.line);
-    if (!error.empty()) sim_tool::refuse("paclook-view", error, usage.c_str());
+    sim_tool::parse_or_exit("paclook-view", argc, argv, own,
+                            "Keys typed into the window reach paclook; closing the window is "
+                            "ESC.\n",
+                            r.line);
     return r;
 }
 
@@ -147,10 +138,6 @@ private:
 
 int main(int argc, char** argv) {
     Request request = parse(argc, argv);
-    if (request.line.help) {
-        std::fputs(usage.c_str(), stdout);
-        return 0;
-    }
     std::string error;
     std::unique_ptr<view::Window> window = view::Window::open(request.window, error);
     if (!window) {

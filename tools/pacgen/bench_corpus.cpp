@@ -1,4 +1,4 @@
-#include "bench_corpus.h"
+#include "pacgen/bench_corpus.h"
 
 #include <algorithm>
 #include <cstdio>

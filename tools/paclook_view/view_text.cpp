@@ -1,4 +1,4 @@
-#include "view_text.h"
+#include "paclook_view/view_text.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "reference_rgb.h"
+#include "pacgen/reference_rgb.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "view_keyboard.h"
+#include "paclook_view/view_keyboard.h"
 
-#include "view_text.h"
+#include "paclook_view/view_text.h"
 
 namespace view {
 

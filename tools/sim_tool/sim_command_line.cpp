@@ -1,5 +1,6 @@
-#include "sim_command_line.h"
+#include "sim_tool/sim_command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,7 +112,7 @@ std::string parse_command_line(int argc, char** argv, const std::vector<ToolOpti
         for (const ToolOption& o : own)
             if (word == o.name) option = &o;
         if (!option) return "unknown option " + word;
-        std::string v = option->takes_value ? value() : "";
+        std::string v = option->value ? value() : "";
         if (error.empty()) error = option->apply(v);
     }
     if (!error.empty()) return error;
@@ -119,6 +120,45 @@ std::string parse_command_line(int argc, char** argv, const std::vector<ToolOpti
         return "--board needs a PC-98 machine kind, not ibm";
     line.program_args.assign(argv + i, argv + argc);
     return "";
+}
+
+ToolOption text_option(const char* name, const char* value, const char* help, std::string& into) {
+    return {name, value, help, [&into](const std::string& v) {
+                into = v;
+                return std::string();
+            }};
+}
+
+ToolOption flag_option(const char* name, const char* help, bool& into) {
+    return {name, nullptr, help, [&into](const std::string&) {
+                into = true;
+                return std::string();
+            }};
+}
+
+ToolOption keys_option(const char* name, const char* help, std::string& into) {
+    return {name, "KEYS", help, [&into](const std::string& v) { return unescape_keys(v, into); }};
+}
+
+std::string usage_of(const char* tool, const std::vector<ToolOption>& own, const char* closing) {
+    std::string usage = std::string("usage: ") + tool + " [options] [--] paclook-arguments...\n";
+    usage += machine_options_usage;
+    for (const ToolOption& o : own) {
+        std::string left = std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
+        left.resize(std::max<size_t>(left.size() + 2, 17), ' ');
+        usage += "  " + left + o.help + "\n";
+    }
+    return usage + closing;
+}
+
+void parse_or_exit(const char* tool, int argc, char** argv, const std::vector<ToolOption>& own,
+                   const char* closing, CommandLine& line) {
+    std::string usage = usage_of(tool, own, closing);
+    std::string error = parse_command_line(argc, argv, own, line);
+    if (!error.empty()) refuse(tool, error, usage.c_str());
+    if (!line.help) return;
+    std::fputs(usage.c_str(), stdout);
+    std::exit(0);
 }
 
 std::string unescape_keys(const std::string& text, std::string& keys) {

@@ -1,10 +1,10 @@
-#include "view_window.h"
+#include "paclook_view/view_window.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "view_keyboard.h"
+#include "paclook_view/view_keyboard.h"
 
 namespace view {
 
