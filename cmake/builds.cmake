@@ -2,11 +2,13 @@
 # place: the top project, the DOS and web projects and the check scripts all read it.
 #   PACLOOK_LOGIC_DIRS       the logic's folders under src/, the Driver first
 #   PACLOOK_LOGIC_SOURCES    their sources
+#   PACLOOK_BUILDS           the builds: host, sim, dos, web
 #   PACLOOK_<BUILD>_PLATFORM each build's platform sources (HOST, SIM, DOS, WEB)
 # Paths are absolute; src/platform/README.md says what an implementation must supply.
 get_filename_component(PACLOOK_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 set(PACLOOK_LOGIC_DIRS driver archive image display shared)
+set(PACLOOK_BUILDS host sim dos web)
 set(PACLOOK_LOGIC_SOURCES)
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(glob_depends CONFIGURE_DEPENDS)  # a new logic file reconfigures the build
