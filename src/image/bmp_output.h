@@ -1,6 +1,6 @@
 // BMP output: the writers, each writing one TIM image, read row by row from the input
 // stream, to out_path and returning the answer of the pause that follows every written
-// file; and the output file names, written into out_path behind the output prefix.
+// file.
 #pragma once
 #include <stdint.h>
 
@@ -23,7 +23,3 @@ void write_bmp_header(Stream* output, int16_t width, int16_t height, int16_t col
 Stream* create_or_abort(const char* path);
 // As the standard write; fewer items written than asked end the run.
 uint16_t write_or_abort(const void* data, uint16_t item_size, uint16_t count, Stream* output);
-
-// -1: the archive's own name and ".bmp"; n >= 0: its first six characters, n as two or more
-// digits and ".bmp".
-void output_name(int16_t number);

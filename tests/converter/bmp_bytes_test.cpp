@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "image/bmp_output.h"
+#include "image/output_name.h"
 #include "shared/program_state.h"
 #include "support/sim_session.h"
 
