@@ -83,23 +83,15 @@ uint16_t write_or_abort(const void* data, uint16_t item_size, uint16_t count, St
 
 namespace {
 
-enum class RowKind { nibbles_swapped, indices, bgr_from_15 };
-
+// One BMP row: the bytes read for it and the bytes written, padding included.
 struct Layout {
-    RowKind kind;
-    int16_t colours;
+    const PixelFormat& format;
     uint16_t in_bytes;   // input bytes per row
     uint16_t out_bytes;  // output bytes per row, before padding
 };
 
-Layout layout_of(RowKind kind, int16_t width) {
-    uint16_t w = (uint16_t)width;
-    switch (kind) {
-    case RowKind::nibbles_swapped:
-        return {kind, colours_16, (uint16_t)((w + 1) / 2), (uint16_t)((w + 1) / 2)};
-    case RowKind::indices: return {kind, colours_256, w, w};
-    default: return {kind, colours_24bit, (uint16_t)(2 * w), (uint16_t)(3 * w)};
-    }
+Layout layout_of(const PixelFormat& format, int16_t width) {
+    return {format, tim_row_bytes(format, width), bmp_row_bytes(format, width)};
 }
 
 uint16_t padding_of(const Layout& layout) { return (uint16_t)((4 - layout.out_bytes % 4) % 4); }
@@ -109,12 +101,12 @@ uint16_t padding_of(const Layout& layout) { return (uint16_t)((4 - layout.out_by
 void make_row(Stream* input, const Layout& layout, int32_t start, int32_t source_row, int16_t width,
               uint8_t* in, uint8_t* out) {
     ef_seek(input, start + source_row * layout.in_bytes, 0);
-    if (layout.kind == RowKind::bgr_from_15) {
+    if (layout.format.bmp_row == BmpRow::bgr_from_15) {
         read_row(input, in, layout.in_bytes);
         bgr_row_from_15(in, out, width);
     } else {
         read_row(input, out, layout.in_bytes);
-        if (layout.kind == RowKind::nibbles_swapped) nibbles_swapped(out, layout.in_bytes);
+        if (layout.format.bmp_row == BmpRow::nibbles_swapped) nibbles_swapped(out, layout.in_bytes);
     }
     memset(out + layout.out_bytes, 0, padding_of(layout));
 }
@@ -143,12 +135,14 @@ void copy_row(Stream* input, Stream* output, const Layout& layout, int32_t start
     write_or_abort(out, 1, (uint16_t)(layout.out_bytes + padding_of(layout)), output);
 }
 
-// Writes out_height rows; output row r shows source row r * div / mul.
-int16_t save(Stream* input, RowKind kind, int16_t width, int16_t height, int16_t div, int16_t mul) {
-    Layout layout = layout_of(kind, width);
+}  // namespace
+
+int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_t height,
+                 int16_t div, int16_t mul) {
+    Layout layout = layout_of(format, width);
     int32_t out_height = (int32_t)height * mul / div;
     Stream* output = create_or_abort(program.out_path);
-    write_bmp_header(output, width, (int16_t)out_height, layout.colours);
+    write_bmp_header(output, width, (int16_t)out_height, format.bmp_colours);
     int32_t start = ef_tell(input);
     uint16_t stride = (uint16_t)(layout.out_bytes + padding_of(layout));
     for (int32_t r = out_height - 1; r >= 0;) {
@@ -168,21 +162,19 @@ int16_t save(Stream* input, RowKind kind, int16_t width, int16_t height, int16_t
     return image_pause();
 }
 
-}  // namespace
-
 int16_t save_bmp_4(Stream* input, int16_t width, int16_t height) {
-    return save(input, RowKind::nibbles_swapped, width, height, 1, 1);
+    return save_bmp(input, format_4bit, width, height, 1, 1);
 }
 
 int16_t save_bmp_8(Stream* input, int16_t width, int16_t height) {
-    return save(input, RowKind::indices, width, height, 1, 1);
+    return save_bmp(input, format_8bit, width, height, 1, 1);
 }
 
 int16_t save_bmp_15(Stream* input, int16_t width, int16_t height) {
-    return save(input, RowKind::bgr_from_15, width, height, 1, 1);
+    return save_bmp(input, format_15bit, width, height, 1, 1);
 }
 
 int16_t save_bmp_15_stretched(Stream* input, int16_t width, int16_t height, int16_t div,
                               int16_t mul) {
-    return save(input, RowKind::bgr_from_15, width, height, div, mul);
+    return save_bmp(input, format_15bit, width, height, div, mul);
 }

@@ -4,12 +4,14 @@
 #pragma once
 #include <stdint.h>
 
+#include "image/pixel_formats.h"
 #include "platform/files.h"
 
-// The header's colour code: 16 and 256 are colour-table sizes; 1677 is the code of a 24-bit
-// file, which has no table.
-enum : int16_t { colours_16 = 16, colours_256 = 256, colours_24bit = 1677 };
-
+// A TIM image of any pixel format; output row r shows source row r * div / mul, so that the
+// file holds height * mul / div rows.
+int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_t height,
+                 int16_t div, int16_t mul);
+// The writers by pixel format.
 int16_t save_bmp_4(Stream* input, int16_t width, int16_t height);
 int16_t save_bmp_8(Stream* input, int16_t width, int16_t height);
 int16_t save_bmp_15(Stream* input, int16_t width, int16_t height);
