@@ -24,48 +24,51 @@
 
 namespace {
 
-// The 8-bit header: both size fields at 1078, width, height and image size 0.
-const uint8_t bmp_header_template[54] = {
-    'B',  'M',  0x36, 0x04, 0, 0,        // signature, file size 1078
-    0,    0,    0,    0,                 // reserved
-    0x36, 0x04, 0,    0,                 // pixel data offset 1078
-    40,   0,    0,    0,                 // info header size
-    0,    0,    0,    0,                 // width
-    0,    0,    0,    0,                 // height
-    1,    0,                             // planes
-    8,    0,                             // bits per pixel
-    0,    0,    0,    0,                 // compression: none
-    0,    0,    0,    0,                 // image size
-    0,    0,    0,    0,    0, 0, 0, 0,  // resolution
-    0,    0,    0,    0,    0, 0, 0, 0,  // colours used, important colours
+// Little-endian fields, each written behind the one before.
+class Fields {
+public:
+    explicit Fields(uint8_t* at) : at_(at) {}
+    void u16(uint16_t value) {
+        put_u16(at_, value);
+        at_ += 2;
+    }
+    void u32(uint32_t value) {
+        put_u32(at_, value);
+        at_ += 4;
+    }
+
+private:
+    uint8_t* at_;
 };
 
 }  // namespace
 
 void write_bmp_header(Stream* output, int16_t width, int16_t height, int16_t colours) {
-    uint8_t header[sizeof bmp_header_template];
-    memcpy(header, bmp_header_template, sizeof header);
-    put_u32(header + 18, (uint32_t)(int32_t)width);
-    put_u32(header + 22, (uint32_t)(int32_t)height);
+    const PixelFormat& format = pixel_format_of_colours(colours);
+    uint16_t stride = (uint16_t)(bmp_row_bytes(format, width) + bmp_row_padding(format, width));
+    int32_t image_size = (int32_t)stride * height;
 
-    int32_t w = width, h = height;
-    uint16_t bits;
-    int32_t offset, image_size;
-    if (colours == colours_16) {
-        bits = 4, offset = 118, image_size = ((w + 7) / 8 * 4) * h;
-    } else if (colours == colours_256) {
-        bits = 8, offset = 1078, image_size = ((w + 3) / 4 * 4) * h;
-    } else {
-        bits = 24, offset = 54, image_size = ((3 * w + 3) / 4 * 4) * h;
-    }
-    put_u16(header + 28, bits);
-    put_u32(header + 10, (uint32_t)offset);
-    put_u32(header + 34, (uint32_t)image_size);
-    put_u32(header + 2, (uint32_t)(offset + image_size));
-
+    uint8_t header[bmp_headers_bytes];
+    Fields field(header);
+    field.u16(0x4D42);                                            // signature "BM"
+    field.u32((uint32_t)(format.bmp_pixel_offset + image_size));  // file size
+    field.u16(0);                                                 // reserved
+    field.u16(0);                                                 // reserved
+    field.u32(format.bmp_pixel_offset);                           // pixel data offset
+    field.u32(bmp_info_header_bytes);                             // info header size
+    field.u32((uint32_t)(int32_t)width);                          // width
+    field.u32((uint32_t)(int32_t)height);                         // height: rows bottom-up
+    field.u16(1);                                                 // planes
+    field.u16(format.bmp_bits);                                   // bits per pixel
+    field.u32(0);                                                 // compression: none
+    field.u32((uint32_t)image_size);                              // image size
+    field.u32(0);                                                 // horizontal resolution
+    field.u32(0);                                                 // vertical resolution
+    field.u32(0);                                                 // colours used
+    field.u32(0);                                                 // important colours
     write_or_abort(header, 1, sizeof header, output);
-    if (colours == colours_16) write_or_abort(program.palette, 4, 16, output);
-    if (colours == colours_256) write_or_abort(program.palette, 4, 256, output);
+    if (format.palette_entries > 0)
+        write_or_abort(program.palette, 4, (uint16_t)format.palette_entries, output);
 }
 
 Stream* create_or_abort(const char* path) {

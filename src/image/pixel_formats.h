@@ -43,8 +43,12 @@ inline constexpr const PixelFormat& format_4bit = pixel_formats[0];
 inline constexpr const PixelFormat& format_8bit = pixel_formats[1];
 inline constexpr const PixelFormat& format_15bit = pixel_formats[2];
 
-// The 14-byte file header and the 40-byte info header come before the colour table.
-enum : uint16_t { bmp_headers_bytes = 14 + 40 };
+// The file header and the info header come before the colour table.
+enum : uint16_t {
+    bmp_file_header_bytes = 14,
+    bmp_info_header_bytes = 40,
+    bmp_headers_bytes = bmp_file_header_bytes + bmp_info_header_bytes,
+};
 constexpr bool offsets_follow_the_tables() {
     for (const PixelFormat& f : pixel_formats)
         if (f.bmp_pixel_offset != bmp_headers_bytes + 4 * f.palette_entries) return false;
