@@ -7,8 +7,8 @@
 //   18  u32 w
 // Rows are padded with zero bytes to a multiple of 4 bytes.
 // The writers never hold a whole image: they seek the input to each source row, from the
-// last to the first, to produce the bottom-up order. Where the output stream lends its
-// buffer, a run of rows is made there in place, its source rows read top-down.
+// last to the first, to produce the bottom-up order, and make each row in place in the
+// output stream's buffer, in pieces of columns where less room is left than the row needs.
 #include "image/bmp_output.h"
 
 #include <string.h>
@@ -86,82 +86,68 @@ uint16_t write_or_abort(const void* data, uint16_t item_size, uint16_t count, St
 
 namespace {
 
-// One BMP row: the bytes read for it and the bytes written, padding included.
-struct Layout {
-    const PixelFormat& format;
-    uint16_t in_bytes;   // input bytes per row
-    uint16_t out_bytes;  // output bytes per row, before padding
-};
-
-Layout layout_of(const PixelFormat& format, int16_t width) {
-    return {format, tim_row_bytes(format, width), bmp_row_bytes(format, width)};
-}
-
-uint16_t padding_of(const Layout& layout) { return (uint16_t)((4 - layout.out_bytes % 4) % 4); }
-
-// The source row as one BMP row with its padding at out; in holds the input row where it
-// differs from the output row.
-void make_row(Stream* input, const Layout& layout, int32_t start, int32_t source_row, int16_t width,
-              uint8_t* in, uint8_t* out) {
-    ef_seek(input, start + source_row * layout.in_bytes, 0);
-    if (layout.format.bmp_row == BmpRow::bgr_from_15) {
-        read_row(input, in, layout.in_bytes);
-        bgr_row_from_15(in, out, width);
-    } else {
-        read_row(input, out, layout.in_bytes);
-        if (layout.format.bmp_row == BmpRow::nibbles_swapped) nibbles_swapped(out, layout.in_bytes);
+// count bytes of whole pixels of a BMP row at out (whole bytes of two pixels for 4-bit
+// rows), made from the input read on from where it stands.
+void make_pixels(Stream* input, BmpRow conversion, uint8_t* out, uint16_t count) {
+    if (conversion != BmpRow::bgr_from_15) {
+        read_row(input, out, count);
+        if (conversion == BmpRow::nibbles_swapped) nibbles_swapped(out, count);
+        return;
     }
-    memset(out + layout.out_bytes, 0, padding_of(layout));
+    uint8_t in[max_row_bytes_in];  // the input of a whole row of the widest image
+    for (uint16_t done = 0; done < count;) {
+        uint16_t pixels = (uint16_t)((count - done) / 3);
+        if (pixels > sizeof in / 2) pixels = sizeof in / 2;
+        read_row(input, in, (uint16_t)(2 * pixels));
+        bgr_row_from_15(in, out + done, (int16_t)pixels);
+        done = (uint16_t)(done + 3 * pixels);
+    }
 }
 
-// Output rows r down to r - count + 1 into the stream's own buffer, read in ascending order
-// of their source rows: the lowest row goes last in the buffer.
-void make_rows_in_place(Stream* input, Stream* output, const Layout& layout, int32_t start,
-                        int32_t r, int32_t count, int16_t div, int16_t mul, int16_t width,
-                        uint8_t* room) {
-    // One row of the largest image the TIM reader hands on, as read.
-    uint8_t in[max_row_bytes_in];
-    uint16_t stride = (uint16_t)(layout.out_bytes + padding_of(layout));
-    for (int32_t k = count - 1; k >= 0; --k)
-        make_row(input, layout, start, (r - k) * div / mul, width, in, room + k * stride);
-    uint16_t length = (uint16_t)(count * stride);
-    if (stream_commit(output, length) < length) abort_with(msg_cannot_write);
+// length bytes, a multiple of unit, made in the output stream's own buffer: as many whole
+// units at a time as its room holds, so that a row wider than the room comes in pieces.
+template <class Make>
+void make_in_place(Stream* output, uint16_t length, uint16_t unit, Make make) {
+    while (length > 0) {
+        uint16_t room = 0;
+        uint8_t* at = stream_room(output, unit, &room);
+        if (!at) abort_with(msg_cannot_write);
+        uint16_t piece = (uint16_t)(room / unit * unit);
+        if (piece > length) piece = length;
+        make(at, piece);
+        if (stream_commit(output, piece) < piece) abort_with(msg_cannot_write);
+        length = (uint16_t)(length - piece);
+    }
 }
 
-// Output row r through the stream library's own copy.
-void copy_row(Stream* input, Stream* output, const Layout& layout, int32_t start, int32_t r,
-              int16_t div, int16_t mul, int16_t width) {
-    // One row of the largest image, as read and as converted with its padding (3 at most).
-    uint8_t in[max_row_bytes_in];
-    uint8_t out[max_row_bytes_bgr + 3];
-    make_row(input, layout, start, r * div / mul, width, in, out);
-    write_or_abort(out, 1, (uint16_t)(layout.out_bytes + padding_of(layout)), output);
+// One BMP row with its padding, from the source row the input stands at.
+void write_row(Stream* input, Stream* output, const PixelFormat& format, int16_t width) {
+    // The smallest piece of whole pixels: a byte, or the three bytes of a 24-bit pixel.
+    uint16_t unit = (uint16_t)((format.bmp_bits + 7) / 8);
+    make_in_place(output, bmp_row_bytes(format, width), unit, [&](uint8_t* at, uint16_t count) {
+        make_pixels(input, format.bmp_row, at, count);
+    });
+    make_in_place(output, bmp_row_padding(format, width), 1,
+                  [](uint8_t* at, uint16_t count) { memset(at, 0, count); });
 }
 
 }  // namespace
 
 int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_t height,
                  int16_t div, int16_t mul) {
-    Layout layout = layout_of(format, width);
     int32_t out_height = (int32_t)height * mul / div;
     Stream* output = create_or_abort(program.out_path);
     write_bmp_header(output, width, (int16_t)out_height, format.bmp_colours);
     int32_t start = ef_tell(input);
-    uint16_t stride = (uint16_t)(layout.out_bytes + padding_of(layout));
-    for (int32_t r = out_height - 1; r >= 0;) {
-        uint16_t room = 0;
-        uint8_t* at = stride > 0 ? stream_room(output, stride, &room) : nullptr;
-        int32_t count = at ? room / stride : 1;
-        if (count > r + 1) count = r + 1;
-        if (at)
-            make_rows_in_place(input, output, layout, start, r, count, div, mul, width, at);
-        else
-            copy_row(input, output, layout, start, r, div, mul, width);
-        r -= count;
+    uint16_t in_bytes = tim_row_bytes(format, width);
+    for (int32_t r = out_height - 1; r >= 0; --r) {
+        int32_t source_row = r * div / mul;
+        ef_seek(input, start + source_row * in_bytes, 0);
+        write_row(input, output, format, width);
     }
     // Buffered bytes reach the disk at the close: a failure there is a failed write too.
     if (ef_close(output) != 0) abort_with(msg_cannot_write);
-    ef_seek(input, start + (int32_t)layout.in_bytes * height, 0);
+    ef_seek(input, start + (int32_t)in_bytes * height, 0);
     return image_pause();
 }
 
