@@ -95,7 +95,7 @@ void make_pixels(Stream* input, BmpRow conversion, uint8_t* out, uint16_t count)
         return;
     }
     uint8_t in[max_row_bytes_in];  // the input of a whole row of the widest image
-    for (uint16_t done = 0; done < count;) {
+    for (uint16_t done = 0; count - done >= 3;) {
         uint16_t pixels = (uint16_t)((count - done) / 3);
         if (pixels > sizeof in / 2) pixels = sizeof in / 2;
         read_row(input, in, (uint16_t)(2 * pixels));
