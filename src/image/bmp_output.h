@@ -11,11 +11,10 @@
 // file holds height * mul / div rows.
 int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_t height,
                  int16_t div, int16_t mul);
-// The writers by pixel format.
+// The writers by pixel format, save_bmp with the format's row of the table.
 int16_t save_bmp_4(Stream* input, int16_t width, int16_t height);
 int16_t save_bmp_8(Stream* input, int16_t width, int16_t height);
 int16_t save_bmp_15(Stream* input, int16_t width, int16_t height);
-// height * mul / div rows; row r shows source row r * div / mul.
 int16_t save_bmp_15_stretched(Stream* input, int16_t width, int16_t height, int16_t div,
                               int16_t mul);
 

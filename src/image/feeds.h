@@ -10,7 +10,7 @@
 // shows source line r * div / mul.
 void show_tim(Stream* stream, const PixelFormat& format, int16_t width, int16_t height, int16_t div,
               int16_t mul);
-// The feeds by pixel format.
+// The feeds by pixel format, show_tim with the format's row of the table.
 void show_tim_15(Stream* stream, int16_t width, int16_t height);
 void show_tim_15_stretched(Stream* stream, int16_t width, int16_t height, int16_t div, int16_t mul);
 void show_tim_8(Stream* stream, int16_t width, int16_t height);
