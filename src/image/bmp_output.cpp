@@ -104,32 +104,78 @@ void make_pixels(Stream* input, BmpRow conversion, uint8_t* out, uint16_t count)
     }
 }
 
-// length bytes, a multiple of unit, made in the output stream's own buffer: as many whole
-// units at a time as its room holds, so that a row wider than the room comes in pieces.
-template <class Make>
-void make_in_place(Stream* output, uint16_t length, uint16_t unit, Make make) {
-    while (length > 0) {
-        uint16_t room = 0;
-        uint8_t* at = stream_room(output, unit, &room);
-        if (!at) abort_with(msg_cannot_write);
-        uint16_t piece = (uint16_t)(room / unit * unit);
-        if (piece > length) piece = length;
-        make(at, piece);
-        if (stream_commit(output, piece) < piece) abort_with(msg_cannot_write);
-        length = (uint16_t)(length - piece);
-    }
-}
+// The BMP rows of an image in file order, bottom row first, made into whatever room the
+// output stream lends: a row that does not fit is made in pieces of whole pixels and goes
+// on in the next room.
+class RowMaker {
+public:
+    RowMaker(Stream* input, int32_t start, const PixelFormat& format, int16_t width, int16_t div,
+             int16_t mul, int32_t rows)
+        : input_(input),
+          conversion_(format.bmp_row),
+          // The smallest piece of whole pixels: a byte, or the three bytes of a 24-bit pixel.
+          unit_((uint16_t)((format.bmp_bits + 7) / 8)),
+          in_bytes_(tim_row_bytes(format, width)),
+          pixel_bytes_(bmp_row_bytes(format, width)),
+          stride_((uint16_t)(pixel_bytes_ + bmp_row_padding(format, width))),
+          div_(div),
+          mul_(mul),
+          start_(start),
+          row_(rows - 1) {}
 
-// One BMP row with its padding, from the source row the input stands at.
-void write_row(Stream* input, Stream* output, const PixelFormat& format, int16_t width) {
-    // The smallest piece of whole pixels: a byte, or the three bytes of a 24-bit pixel.
-    uint16_t unit = (uint16_t)((format.bmp_bits + 7) / 8);
-    make_in_place(output, bmp_row_bytes(format, width), unit, [&](uint8_t* at, uint16_t count) {
-        make_pixels(input, format.bmp_row, at, count);
-    });
-    make_in_place(output, bmp_row_padding(format, width), 1,
-                  [](uint8_t* at, uint16_t count) { memset(at, 0, count); });
-}
+    bool done() const { return row_ < 0; }
+    uint16_t unit() const { return unit_; }
+
+    // Makes what fits of the rows still due at room: the bytes made.
+    uint16_t fill(uint8_t* room, uint16_t size) {
+        uint16_t made = 0;
+        while (row_ >= 0) {
+            made = (uint16_t)(made + pixels_into(room + made, (uint16_t)(size - made)));
+            made = (uint16_t)(made + padding_into(room + made, (uint16_t)(size - made)));
+            if (made_ < stride_) break;  // the room is full: the row goes on in the next
+            made_ = 0;
+            --row_;
+        }
+        return made;
+    }
+
+private:
+    // Whole pixels of the row, as many as are due and fit in size bytes at at.
+    uint16_t pixels_into(uint8_t* at, uint16_t size) {
+        uint16_t piece = made_ < pixel_bytes_ ? (uint16_t)(pixel_bytes_ - made_) : 0;
+        uint16_t whole = (uint16_t)(size / unit_ * unit_);
+        if (piece > whole) piece = whole;
+        if (piece == 0) return 0;
+        if (made_ == 0) seek_source_row();
+        make_pixels(input_, conversion_, at, piece);
+        made_ = (uint16_t)(made_ + piece);
+        return piece;
+    }
+
+    // The row's zero padding behind its last pixel, as much as fits in size bytes at at.
+    uint16_t padding_into(uint8_t* at, uint16_t size) {
+        if (made_ < pixel_bytes_) return 0;
+        uint16_t padding = (uint16_t)(stride_ - made_);
+        if (padding > size) padding = size;
+        if (padding > 0) memset(at, 0, padding);
+        made_ = (uint16_t)(made_ + padding);
+        return padding;
+    }
+
+    // Output row r shows source row r * div / mul.
+    void seek_source_row() {
+        int32_t source_row = row_ * div_ / mul_;
+        ef_seek(input_, start_ + source_row * in_bytes_, 0);
+    }
+
+    Stream* input_;
+    BmpRow conversion_;
+    uint16_t unit_, in_bytes_, pixel_bytes_, stride_;
+    int16_t div_, mul_;
+    int32_t start_;      // the first pixel of the top source row
+    int32_t row_;        // the output row being made
+    uint16_t made_ = 0;  // its bytes made so far
+};
 
 }  // namespace
 
@@ -139,15 +185,17 @@ int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_
     Stream* output = create_or_abort(program.out_path);
     write_bmp_header(output, width, (int16_t)out_height, format.bmp_colours);
     int32_t start = ef_tell(input);
-    uint16_t in_bytes = tim_row_bytes(format, width);
-    for (int32_t r = out_height - 1; r >= 0; --r) {
-        int32_t source_row = r * div / mul;
-        ef_seek(input, start + source_row * in_bytes, 0);
-        write_row(input, output, format, width);
+    RowMaker rows(input, start, format, width, div, mul, out_height);
+    while (!rows.done()) {
+        uint16_t size = 0;
+        uint8_t* room = stream_room(output, rows.unit(), &size);
+        if (!room) abort_with(msg_cannot_write);
+        uint16_t made = rows.fill(room, size);
+        if (stream_commit(output, made) < made) abort_with(msg_cannot_write);
     }
     // Buffered bytes reach the disk at the close: a failure there is a failed write too.
     if (ef_close(output) != 0) abort_with(msg_cannot_write);
-    ef_seek(input, start + (int32_t)in_bytes * height, 0);
+    ef_seek(input, start + (int32_t)tim_row_bytes(format, width) * height, 0);
     return image_pause();
 }
 
