@@ -3,8 +3,10 @@
 
 #include <cstring>
 
-#include "image/bmp_output.h"
+#include "image/output_name.h"
 #include "shared/program_state.h"
+#include "support/bmp_expect.h"
+#include "support/patterns.h"
 #include "support/sim_machine.h"
 
 using namespace fixture;
@@ -70,6 +72,24 @@ TEST(BmpBytes, ColourTableComesFromTheClut) {
     Bytes bmp = convert_one(tim_clut4(4, 1, clut, Bytes{0, 1, 2, 3}));
     EXPECT_EQ(Bytes(bmp.begin() + 54, bmp.begin() + 70),
               (Bytes{255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 131, 123, 8, 0}));
+}
+
+TEST(BmpBytes, RowsAcrossTheEndOfTheOutputBuffer) {
+    // Rows are made in the host stream's 64 KiB buffer: each of these crosses its end, in
+    // the middle of a pixel, inside the padding, or within a row of 4-bit pixels.
+    struct Case {
+        const char* what;
+        Bytes tim;
+    };
+    const Case cases[] = {
+        {"15-bit 1024 x 24", pattern_tim(Pattern::gradient, PixelMode::direct15, 1024, 24)},
+        {"15-bit 203 x 110", pattern_tim(Pattern::rings, PixelMode::direct15, 203, 110)},
+        {"4-bit 2048 x 70", pattern_tim(Pattern::checkerboard, PixelMode::clut4, 2048, 70)},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> palette;
+        EXPECT_EQ(convert_one(c.tim), expected_bmp(c.tim, &palette)) << c.what;
+    }
 }
 
 TEST(BmpBytes, ZeroSizedImageIsHeaderAndColourTable) {

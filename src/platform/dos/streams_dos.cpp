@@ -7,8 +7,8 @@
 #include "platform/dos/handles_dos.h"
 #include "platform/files.h"
 
-// A 2 KiB buffer holds several rows of the common images, and the pool fits the data
-// segment beside the program's own state.
+// A 2 KiB buffer holds several rows of the common images (the writers make a wider row in
+// it in pieces), and the pool fits the data segment beside the program's own state.
 enum : uint16_t { stream_buffer_bytes = 2048, stream_pool_size = 4 };
 
 struct Stream {
@@ -112,10 +112,20 @@ uint16_t stream_write(const void* buffer, uint16_t item_size, uint16_t count, St
     return (uint16_t)(put / item_size);
 }
 
-// Rows are copied into the small buffer through stream_write.
-uint8_t* stream_room(Stream*, uint16_t, uint16_t*) { return nullptr; }
+uint8_t* stream_room(Stream* s, uint16_t needed, uint16_t* room) {
+    if (!s->writing || s->failed || needed > stream_buffer_bytes) return nullptr;
+    if (needed > stream_buffer_bytes - s->fill && !flush(s)) return nullptr;
+    *room = (uint16_t)(stream_buffer_bytes - s->fill);
+    return s->buffer + s->fill;
+}
 
-uint16_t stream_commit(Stream*, uint16_t) { return 0; }
+uint16_t stream_commit(Stream* s, uint16_t length) {
+    if (!s->writing || s->failed) return 0;
+    uint16_t room = (uint16_t)(stream_buffer_bytes - s->fill);
+    if (length > room) length = room;
+    s->fill = (uint16_t)(s->fill + length);
+    return length;
+}
 
 int16_t stream_seek(Stream* s, int32_t offset, int16_t origin) {
     int32_t base;
