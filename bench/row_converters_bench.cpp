@@ -7,7 +7,7 @@
 #include "display/board_backend.h"
 #include "display/dither.h"
 #include "image/pixel_rows.h"
-#include "platform/hosted/vector_rows.h"
+#include "platform/simd/vector_rows_simd.h"
 #include "shared/program_state.h"
 
 namespace {

@@ -1,4 +1,4 @@
-# The web page (src/platform/web) as a project of its own in build/web, built with
+# The web page (cmake/web, src/platform/web) as a project of its own in build/web, built with
 # emscripten whenever em++, node and chromium are here, and its browser tests (label web).
 # Emscripten's prebuilt libraries sit in a read-only cache; ours is built once into the
 # build tree through a config of our own, so nothing outside the tree is written.
@@ -41,7 +41,7 @@ endif()
 
 include(ExternalProject)
 ExternalProject_Add(paclook_web
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}/src/platform/web
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/web
   BINARY_DIR ${PACLOOK_WEB_DIR}/module
   CONFIGURE_COMMAND ${em_env} ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR>
     -DCMAKE_TOOLCHAIN_FILE=${PACLOOK_EM_TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release

@@ -1,6 +1,8 @@
-// The stream layer: every file the program opens goes through these. Mode "rb-" copies the
-// whole file into expanded memory, where that can be had, and serves its reads, seeks and
-// tells from the copy; every other stream is the stream library's own.
+// The stream layer, ef_ for "EMS file": every file the program opens goes through these.
+// Mode "rb-" copies the whole file into expanded memory, where that can be had, and serves
+// its reads, seeks and tells from the copy; every other stream is the stream library's own.
+// The copy's handle is named EF_TMP ("EMS file, temporary"), so that the next run can find
+// and free one that a run cut short left allocated.
 #pragma once
 #include <stdint.h>
 

@@ -8,7 +8,7 @@
 #include "archive/ef_stream.h"
 #include "driver/abort_with.h"
 #include "driver/messages.h"
-#include "image/bmp_output.h"
+#include "image/output_name.h"
 #include "image/tim_reader.h"
 #include "shared/bytes.h"
 

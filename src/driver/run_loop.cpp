@@ -5,7 +5,7 @@
 #include "archive/layouts.h"
 #include "driver/abort_with.h"
 #include "driver/messages.h"
-#include "image/bmp_output.h"
+#include "image/output_name.h"
 #include "platform/files.h"
 #include "shared/text.h"
 

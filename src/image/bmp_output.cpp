@@ -7,8 +7,8 @@
 //   18  u32 w
 // Rows are padded with zero bytes to a multiple of 4 bytes.
 // The writers never hold a whole image: they seek the input to each source row, from the
-// last to the first, to produce the bottom-up order. Where the output stream lends its
-// buffer, a run of rows is made there in place, its source rows read top-down.
+// last to the first, to produce the bottom-up order, and make each row in place in the
+// output stream's buffer, in pieces of columns where less room is left than the row needs.
 #include "image/bmp_output.h"
 
 #include <string.h>
@@ -21,52 +21,54 @@
 #include "platform/files.h"
 #include "shared/bytes.h"
 #include "shared/program_state.h"
-#include "shared/text.h"
 
 namespace {
 
-// The 8-bit header: both size fields at 1078, width, height and image size 0.
-const uint8_t bmp_header_template[54] = {
-    'B',  'M',  0x36, 0x04, 0, 0,        // signature, file size 1078
-    0,    0,    0,    0,                 // reserved
-    0x36, 0x04, 0,    0,                 // pixel data offset 1078
-    40,   0,    0,    0,                 // info header size
-    0,    0,    0,    0,                 // width
-    0,    0,    0,    0,                 // height
-    1,    0,                             // planes
-    8,    0,                             // bits per pixel
-    0,    0,    0,    0,                 // compression: none
-    0,    0,    0,    0,                 // image size
-    0,    0,    0,    0,    0, 0, 0, 0,  // resolution
-    0,    0,    0,    0,    0, 0, 0, 0,  // colours used, important colours
+// Little-endian fields, each written behind the one before.
+class Fields {
+public:
+    explicit Fields(uint8_t* at) : at_(at) {}
+    void u16(uint16_t value) {
+        put_u16(at_, value);
+        at_ += 2;
+    }
+    void u32(uint32_t value) {
+        put_u32(at_, value);
+        at_ += 4;
+    }
+
+private:
+    uint8_t* at_;
 };
 
 }  // namespace
 
 void write_bmp_header(Stream* output, int16_t width, int16_t height, int16_t colours) {
-    uint8_t header[sizeof bmp_header_template];
-    memcpy(header, bmp_header_template, sizeof header);
-    put_u32(header + 18, (uint32_t)(int32_t)width);
-    put_u32(header + 22, (uint32_t)(int32_t)height);
+    const PixelFormat& format = pixel_format_of_colours(colours);
+    uint16_t stride = (uint16_t)(bmp_row_bytes(format, width) + bmp_row_padding(format, width));
+    int32_t image_size = (int32_t)stride * height;
 
-    int32_t w = width, h = height;
-    uint16_t bits;
-    int32_t offset, image_size;
-    if (colours == colours_16) {
-        bits = 4, offset = 118, image_size = ((w + 7) / 8 * 4) * h;
-    } else if (colours == colours_256) {
-        bits = 8, offset = 1078, image_size = ((w + 3) / 4 * 4) * h;
-    } else {
-        bits = 24, offset = 54, image_size = ((3 * w + 3) / 4 * 4) * h;
-    }
-    put_u16(header + 28, bits);
-    put_u32(header + 10, (uint32_t)offset);
-    put_u32(header + 34, (uint32_t)image_size);
-    put_u32(header + 2, (uint32_t)(offset + image_size));
-
+    uint8_t header[bmp_headers_bytes];
+    Fields field(header);
+    field.u16(0x4D42);                                            // signature "BM"
+    field.u32((uint32_t)(format.bmp_pixel_offset + image_size));  // file size
+    field.u16(0);                                                 // reserved
+    field.u16(0);                                                 // reserved
+    field.u32(format.bmp_pixel_offset);                           // pixel data offset
+    field.u32(bmp_info_header_bytes);                             // info header size
+    field.u32((uint32_t)(int32_t)width);                          // width
+    field.u32((uint32_t)(int32_t)height);                         // height: rows bottom-up
+    field.u16(1);                                                 // planes
+    field.u16(format.bmp_bits);                                   // bits per pixel
+    field.u32(0);                                                 // compression: none
+    field.u32((uint32_t)image_size);                              // image size
+    field.u32(0);                                                 // horizontal resolution
+    field.u32(0);                                                 // vertical resolution
+    field.u32(0);                                                 // colours used
+    field.u32(0);                                                 // important colours
     write_or_abort(header, 1, sizeof header, output);
-    if (colours == colours_16) write_or_abort(program.palette, 4, 16, output);
-    if (colours == colours_256) write_or_abort(program.palette, 4, 256, output);
+    if (format.palette_entries > 0)
+        write_or_abort(program.palette, 4, (uint16_t)format.palette_entries, output);
 }
 
 Stream* create_or_abort(const char* path) {
@@ -84,149 +86,132 @@ uint16_t write_or_abort(const void* data, uint16_t item_size, uint16_t count, St
 
 namespace {
 
-enum class RowKind { nibbles_swapped, indices, bgr_from_15 };
+// count bytes of whole pixels of a BMP row at out (whole bytes of two pixels for 4-bit
+// rows), made from the input read on from where it stands.
+void make_pixels(Stream* input, BmpRow conversion, uint8_t* out, uint16_t count) {
+    if (conversion != BmpRow::bgr_from_15) {
+        read_row(input, out, count);
+        if (conversion == BmpRow::nibbles_swapped) nibbles_swapped(out, count);
+        return;
+    }
+    uint8_t in[max_row_bytes_in];  // the input of a whole row of the widest image
+    for (uint16_t done = 0; count - done >= 3;) {
+        uint16_t pixels = (uint16_t)((count - done) / 3);
+        if (pixels > sizeof in / 2) pixels = sizeof in / 2;
+        read_row(input, in, (uint16_t)(2 * pixels));
+        bgr_row_from_15(in, out + done, (int16_t)pixels);
+        done = (uint16_t)(done + 3 * pixels);
+    }
+}
 
-struct Layout {
-    RowKind kind;
-    int16_t colours;
-    uint16_t in_bytes;   // input bytes per row
-    uint16_t out_bytes;  // output bytes per row, before padding
+// The BMP rows of an image in file order, bottom row first, made into whatever room the
+// output stream lends: a row that does not fit is made in pieces of whole pixels and goes
+// on in the next room.
+class RowMaker {
+public:
+    RowMaker(Stream* input, int32_t start, const PixelFormat& format, int16_t width, int16_t div,
+             int16_t mul, int32_t rows)
+        : input_(input),
+          conversion_(format.bmp_row),
+          // The smallest piece of whole pixels: a byte, or the three bytes of a 24-bit pixel.
+          unit_((uint16_t)((format.bmp_bits + 7) / 8)),
+          in_bytes_(tim_row_bytes(format, width)),
+          pixel_bytes_(bmp_row_bytes(format, width)),
+          stride_((uint16_t)(pixel_bytes_ + bmp_row_padding(format, width))),
+          div_(div),
+          mul_(mul),
+          start_(start),
+          row_(rows - 1) {}
+
+    bool done() const { return row_ < 0; }
+    uint16_t unit() const { return unit_; }
+
+    // Makes what fits of the rows still due at room: the bytes made.
+    uint16_t fill(uint8_t* room, uint16_t size) {
+        uint16_t made = 0;
+        while (row_ >= 0) {
+            made = (uint16_t)(made + pixels_into(room + made, (uint16_t)(size - made)));
+            made = (uint16_t)(made + padding_into(room + made, (uint16_t)(size - made)));
+            if (made_ < stride_) break;  // the room is full: the row goes on in the next
+            made_ = 0;
+            --row_;
+        }
+        return made;
+    }
+
+private:
+    // Whole pixels of the row, as many as are due and fit in size bytes at at.
+    uint16_t pixels_into(uint8_t* at, uint16_t size) {
+        uint16_t piece = made_ < pixel_bytes_ ? (uint16_t)(pixel_bytes_ - made_) : 0;
+        uint16_t whole = (uint16_t)(size / unit_ * unit_);
+        if (piece > whole) piece = whole;
+        if (piece == 0) return 0;
+        if (made_ == 0) seek_source_row();
+        make_pixels(input_, conversion_, at, piece);
+        made_ = (uint16_t)(made_ + piece);
+        return piece;
+    }
+
+    // The row's zero padding behind its last pixel, as much as fits in size bytes at at.
+    uint16_t padding_into(uint8_t* at, uint16_t size) {
+        if (made_ < pixel_bytes_) return 0;
+        uint16_t padding = (uint16_t)(stride_ - made_);
+        if (padding > size) padding = size;
+        if (padding > 0) memset(at, 0, padding);
+        made_ = (uint16_t)(made_ + padding);
+        return padding;
+    }
+
+    // Output row r shows source row r * div / mul.
+    void seek_source_row() {
+        int32_t source_row = row_ * div_ / mul_;
+        ef_seek(input_, start_ + source_row * in_bytes_, 0);
+    }
+
+    Stream* input_;
+    BmpRow conversion_;
+    uint16_t unit_, in_bytes_, pixel_bytes_, stride_;
+    int16_t div_, mul_;
+    int32_t start_;      // the first pixel of the top source row
+    int32_t row_;        // the output row being made
+    uint16_t made_ = 0;  // its bytes made so far
 };
-
-Layout layout_of(RowKind kind, int16_t width) {
-    uint16_t w = (uint16_t)width;
-    switch (kind) {
-    case RowKind::nibbles_swapped:
-        return {kind, colours_16, (uint16_t)((w + 1) / 2), (uint16_t)((w + 1) / 2)};
-    case RowKind::indices: return {kind, colours_256, w, w};
-    default: return {kind, colours_24bit, (uint16_t)(2 * w), (uint16_t)(3 * w)};
-    }
-}
-
-uint16_t padding_of(const Layout& layout) { return (uint16_t)((4 - layout.out_bytes % 4) % 4); }
-
-// The source row as one BMP row with its padding at out; in holds the input row where it
-// differs from the output row.
-void make_row(Stream* input, const Layout& layout, int32_t start, int32_t source_row, int16_t width,
-              uint8_t* in, uint8_t* out) {
-    ef_seek(input, start + source_row * layout.in_bytes, 0);
-    if (layout.kind == RowKind::bgr_from_15) {
-        read_row(input, in, layout.in_bytes);
-        bgr_row_from_15(in, out, width);
-    } else {
-        read_row(input, out, layout.in_bytes);
-        if (layout.kind == RowKind::nibbles_swapped) nibbles_swapped(out, layout.in_bytes);
-    }
-    memset(out + layout.out_bytes, 0, padding_of(layout));
-}
-
-// Output rows r down to r - count + 1 into the stream's own buffer, read in ascending order
-// of their source rows: the lowest row goes last in the buffer.
-void make_rows_in_place(Stream* input, Stream* output, const Layout& layout, int32_t start,
-                        int32_t r, int32_t count, int16_t div, int16_t mul, int16_t width,
-                        uint8_t* room) {
-    // One row of the largest image the TIM reader hands on, as read.
-    uint8_t in[max_row_bytes_in];
-    uint16_t stride = (uint16_t)(layout.out_bytes + padding_of(layout));
-    for (int32_t k = count - 1; k >= 0; --k)
-        make_row(input, layout, start, (r - k) * div / mul, width, in, room + k * stride);
-    uint16_t length = (uint16_t)(count * stride);
-    if (stream_commit(output, length) < length) abort_with(msg_cannot_write);
-}
-
-// Output row r through the stream library's own copy.
-void copy_row(Stream* input, Stream* output, const Layout& layout, int32_t start, int32_t r,
-              int16_t div, int16_t mul, int16_t width) {
-    // One row of the largest image, as read and as converted with its padding (3 at most).
-    uint8_t in[max_row_bytes_in];
-    uint8_t out[max_row_bytes_bgr + 3];
-    make_row(input, layout, start, r * div / mul, width, in, out);
-    write_or_abort(out, 1, (uint16_t)(layout.out_bytes + padding_of(layout)), output);
-}
-
-// Writes out_height rows; output row r shows source row r * div / mul.
-int16_t save(Stream* input, RowKind kind, int16_t width, int16_t height, int16_t div, int16_t mul) {
-    Layout layout = layout_of(kind, width);
-    int32_t out_height = (int32_t)height * mul / div;
-    Stream* output = create_or_abort(program.out_path);
-    write_bmp_header(output, width, (int16_t)out_height, layout.colours);
-    int32_t start = ef_tell(input);
-    uint16_t stride = (uint16_t)(layout.out_bytes + padding_of(layout));
-    for (int32_t r = out_height - 1; r >= 0;) {
-        uint16_t room = 0;
-        uint8_t* at = stride > 0 ? stream_room(output, stride, &room) : nullptr;
-        int32_t count = at ? room / stride : 1;
-        if (count > r + 1) count = r + 1;
-        if (at)
-            make_rows_in_place(input, output, layout, start, r, count, div, mul, width, at);
-        else
-            copy_row(input, output, layout, start, r, div, mul, width);
-        r -= count;
-    }
-    // Buffered bytes reach the disk at the close: a failure there is a failed write too.
-    if (ef_close(output) != 0) abort_with(msg_cannot_write);
-    ef_seek(input, start + (int32_t)layout.in_bytes * height, 0);
-    return image_pause();
-}
 
 }  // namespace
 
+int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_t height,
+                 int16_t div, int16_t mul) {
+    int32_t out_height = (int32_t)height * mul / div;
+    Stream* output = create_or_abort(program.out_path);
+    write_bmp_header(output, width, (int16_t)out_height, format.bmp_colours);
+    int32_t start = ef_tell(input);
+    RowMaker rows(input, start, format, width, div, mul, out_height);
+    while (!rows.done()) {
+        uint16_t size = 0;
+        uint8_t* room = stream_room(output, rows.unit(), &size);
+        if (!room) abort_with(msg_cannot_write);
+        uint16_t made = rows.fill(room, size);
+        if (stream_commit(output, made) < made) abort_with(msg_cannot_write);
+    }
+    // Buffered bytes reach the disk at the close: a failure there is a failed write too.
+    if (ef_close(output) != 0) abort_with(msg_cannot_write);
+    ef_seek(input, start + (int32_t)tim_row_bytes(format, width) * height, 0);
+    return image_pause();
+}
+
 int16_t save_bmp_4(Stream* input, int16_t width, int16_t height) {
-    return save(input, RowKind::nibbles_swapped, width, height, 1, 1);
+    return save_bmp(input, format_4bit, width, height, 1, 1);
 }
 
 int16_t save_bmp_8(Stream* input, int16_t width, int16_t height) {
-    return save(input, RowKind::indices, width, height, 1, 1);
+    return save_bmp(input, format_8bit, width, height, 1, 1);
 }
 
 int16_t save_bmp_15(Stream* input, int16_t width, int16_t height) {
-    return save(input, RowKind::bgr_from_15, width, height, 1, 1);
+    return save_bmp(input, format_15bit, width, height, 1, 1);
 }
 
 int16_t save_bmp_15_stretched(Stream* input, int16_t width, int16_t height, int16_t div,
                               int16_t mul) {
-    return save(input, RowKind::bgr_from_15, width, height, div, mul);
-}
-
-namespace {
-
-// Where the name part of out_path begins: behind the last backslash, or behind a bare
-// drive's two characters.
-char* name_part(void) {
-    char* backslash = strrchr(program.out_path, '\\');
-    return backslash ? backslash + 1 : program.out_path + 2;
-}
-
-// The number in decimal with at least two digits (the "%02d" of the name).
-void format_number(char* text, int16_t number) {
-    char digits[8];  // the five digits of any 16-bit number, reversed
-    int16_t length = 0;
-    uint16_t value = (uint16_t)number;
-    do {
-        digits[length++] = (char)('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    if (length < 2) digits[length++] = '0';
-    for (int16_t i = 0; i < length; ++i) text[i] = digits[length - 1 - i];
-    text[length] = '\0';
-}
-
-}  // namespace
-
-void output_name(int16_t number) {
-    char* name = name_part();
-    size_t capacity = (size_t)(program.out_path + path_max - name);
-    if (number < 0) {
-        copy_text(name, capacity, program.src_name);
-    } else {
-        char stem[7];  // six characters of the name and the terminator
-        size_t kept = file_name_fit(program.src_name, strlen(program.src_name), sizeof stem - 1);
-        memcpy(stem, program.src_name, kept);
-        stem[kept] = '\0';
-        char digits[8];  // five digits and the terminator
-        format_number(digits, number);
-        copy_text(name, capacity, stem);
-        append_text(name, capacity, digits);
-    }
-    append_text(name, capacity, ".bmp");
+    return save_bmp(input, format_15bit, width, height, div, mul);
 }

@@ -1,19 +1,20 @@
 // BMP output: the writers, each writing one TIM image, read row by row from the input
 // stream, to out_path and returning the answer of the pause that follows every written
-// file; and the output file names, written into out_path behind the output prefix.
+// file.
 #pragma once
 #include <stdint.h>
 
+#include "image/pixel_formats.h"
 #include "platform/files.h"
 
-// The header's colour code: 16 and 256 are colour-table sizes; 1677 is the code of a 24-bit
-// file, which has no table.
-enum : int16_t { colours_16 = 16, colours_256 = 256, colours_24bit = 1677 };
-
+// A TIM image of any pixel format; output row r shows source row r * div / mul, so that the
+// file holds height * mul / div rows.
+int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_t height,
+                 int16_t div, int16_t mul);
+// The writers by pixel format, save_bmp with the format's row of the table.
 int16_t save_bmp_4(Stream* input, int16_t width, int16_t height);
 int16_t save_bmp_8(Stream* input, int16_t width, int16_t height);
 int16_t save_bmp_15(Stream* input, int16_t width, int16_t height);
-// height * mul / div rows; row r shows source row r * div / mul.
 int16_t save_bmp_15_stretched(Stream* input, int16_t width, int16_t height, int16_t div,
                               int16_t mul);
 
@@ -23,7 +24,3 @@ void write_bmp_header(Stream* output, int16_t width, int16_t height, int16_t col
 Stream* create_or_abort(const char* path);
 // As the standard write; fewer items written than asked end the run.
 uint16_t write_or_abort(const void* data, uint16_t item_size, uint16_t count, Stream* output);
-
-// -1: the archive's own name and ".bmp"; n >= 0: its first six characters, n as two or more
-// digits and ".bmp".
-void output_name(int16_t number);

@@ -9,26 +9,19 @@
 
 namespace {
 
-enum class Format { direct, direct_stretched, indexed_8, indexed_4 };
-
 struct Image {
     Stream* stream;
-    Format format;
+    const PixelFormat& format;
     int16_t width, height, div, mul;
 };
 
+bool stretched(const Image& image) { return image.div != image.mul; }
+
 int16_t write_bmp(const Image& image) {
-    switch (image.format) {
-    case Format::direct: return save_bmp_15(image.stream, image.width, image.height);
-    case Format::direct_stretched:
-        return save_bmp_15_stretched(image.stream, image.width, image.height, image.div, image.mul);
-    case Format::indexed_8: return save_bmp_8(image.stream, image.width, image.height);
-    default: return save_bmp_4(image.stream, image.width, image.height);
-    }
+    return save_bmp(image.stream, image.format, image.width, image.height, image.div, image.mul);
 }
 
 int16_t shown_height(const Image& image) {
-    if (image.format != Format::direct_stretched) return image.height;
     return (int16_t)((int32_t)image.height * image.mul / image.div);
 }
 
@@ -38,9 +31,9 @@ void show_direct_lines(const Image& image, int32_t start) {
     uint8_t bgr[3 * screen_width];
     int16_t shown_width = image.width < screen_width ? image.width : (int16_t)screen_width;
     int16_t lines = shown_height(image);
-    uint16_t row_bytes = (uint16_t)(2 * image.width);
+    uint16_t row_bytes = tim_row_bytes(image.format, image.width);
     for (int16_t r = 0; r < lines; ++r) {
-        if (image.format == Format::direct_stretched) {
+        if (stretched(image)) {
             int32_t source_row = (int32_t)r * image.div / image.mul;
             ef_seek(image.stream, start + source_row * row_bytes, 0);
         }
@@ -56,11 +49,12 @@ void show_indexed_lines(const Image& image) {
     uint8_t indices[max_pixels_4];
     int16_t x = (int16_t)(screen_centre_x - image.width / 2);
     int16_t top = (int16_t)(screen_centre_y - image.height / 2);
+    uint16_t row_bytes = tim_row_bytes(image.format, image.width);
     for (int16_t line = 0; line < image.height; ++line) {
-        if (image.format == Format::indexed_8) {
-            read_row(image.stream, indices, (uint16_t)image.width);
+        if (image.format.shown_row == ShownRow::as_read) {
+            read_row(image.stream, indices, row_bytes);
         } else {
-            read_row(image.stream, in, (uint16_t)(image.width / 2));
+            read_row(image.stream, in, row_bytes);
             indices_from_nibbles(in, indices, image.width);
         }
         show_rows_8(x, (int16_t)(top + line), image.width, 1, indices);
@@ -75,7 +69,7 @@ void feed(const Image& image) {
     clear_previous(image.width, shown_height(image));
     prepare_screen(1);
     int32_t start = ef_tell(image.stream);
-    if (image.format == Format::direct || image.format == Format::direct_stretched)
+    if (image.format.shown_row == ShownRow::bgr_from_15)
         show_direct_lines(image, start);
     else
         show_indexed_lines(image);
@@ -90,19 +84,24 @@ void feed(const Image& image) {
 
 }  // namespace
 
+void show_tim(Stream* stream, const PixelFormat& format, int16_t width, int16_t height, int16_t div,
+              int16_t mul) {
+    feed({stream, format, width, height, div, mul});
+}
+
 void show_tim_15(Stream* stream, int16_t width, int16_t height) {
-    feed({stream, Format::direct, width, height, 1, 1});
+    show_tim(stream, format_15bit, width, height, 1, 1);
 }
 
 void show_tim_15_stretched(Stream* stream, int16_t width, int16_t height, int16_t div,
                            int16_t mul) {
-    feed({stream, Format::direct_stretched, width, height, div, mul});
+    show_tim(stream, format_15bit, width, height, div, mul);
 }
 
 void show_tim_8(Stream* stream, int16_t width, int16_t height) {
-    feed({stream, Format::indexed_8, width, height, 1, 1});
+    show_tim(stream, format_8bit, width, height, 1, 1);
 }
 
 void show_tim_4(Stream* stream, int16_t width, int16_t height) {
-    feed({stream, Format::indexed_4, width, height, 1, 1});
+    show_tim(stream, format_4bit, width, height, 1, 1);
 }

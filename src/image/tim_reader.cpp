@@ -11,13 +11,13 @@
 #include "archive/ef_stream.h"
 #include "display/placement.h"
 #include "image/feeds.h"
+#include "image/pixel_formats.h"
 #include "image/pixel_rows.h"
 #include "shared/bytes.h"
 #include "shared/program_state.h"
 
 namespace {
 
-enum : uint16_t { flags_15bit = 2, flags_4bit_clut = 8, flags_8bit_clut = 9 };
 enum : int16_t { header_bytes = 20 };
 
 struct Stretch {
@@ -28,16 +28,16 @@ bool size_handled(uint16_t width_words, uint16_t height) {
     return width_words <= (uint16_t)tim_max_width_words && height <= (uint16_t)tim_max_height;
 }
 
-void read_direct(Stream* stream, const uint8_t* header, Stretch stretch) {
-    uint16_t width = read_u16(header + 16), height = read_u16(header + 18);
-    if (!size_handled(width, height)) return;
-    if (stretch.div == 1 && stretch.mul == 1)
-        show_tim_15(stream, (int16_t)width, (int16_t)height);
-    else
-        show_tim_15_stretched(stream, (int16_t)width, (int16_t)height, stretch.div, stretch.mul);
+void read_direct(Stream* stream, const PixelFormat& format, const uint8_t* header,
+                 Stretch stretch) {
+    uint16_t width_words = read_u16(header + 16), height = read_u16(header + 18);
+    if (!size_handled(width_words, height)) return;
+    show_tim(stream, format, tim_pixels(format, width_words), (int16_t)height, stretch.div,
+             stretch.mul);
 }
 
-void read_clut_image(Stream* stream, int32_t start, const uint8_t* header, uint16_t flags) {
+void read_clut_image(Stream* stream, const PixelFormat& format, int32_t start,
+                     const uint8_t* header) {
     // The image block's size is checked before the CLUT reaches the palette, so that an
     // image too large to handle changes nothing, like an unhandled mode.
     // The sum is formed in 32 bits and may wrap; past 2 GiB nothing can be sought.
@@ -50,16 +50,10 @@ void read_clut_image(Stream* stream, int32_t start, const uint8_t* header, uint1
     if (!size_handled(width_words, height)) return;
 
     ef_seek(stream, start + header_bytes, 0);
-    clut_to_palette(stream, flags == flags_4bit_clut ? 16 : 256);
+    clut_to_palette(stream, format.palette_entries);
     ef_seek(stream, (int32_t)dims_at + 4, 0);
-
-    int16_t pixel_width = (int16_t)(width_words * 2);
-    if (flags == flags_4bit_clut) {
-        pixel_width = (int16_t)(pixel_width * 2);
-        show_tim_4(stream, pixel_width, (int16_t)height);
-    } else {
-        show_tim_8(stream, pixel_width, (int16_t)height);
-    }
+    // Only direct-colour images take the stretch of their layout.
+    show_tim(stream, format, tim_pixels(format, width_words), (int16_t)height, 1, 1);
 }
 
 int16_t read_tim(Stream* stream, Stretch stretch) {
@@ -68,11 +62,12 @@ int16_t read_tim(Stream* stream, Stretch stretch) {
     if (ef_read(header, 1, header_bytes, stream) < header_bytes) return -1;
     if (read_u16(header + 2) != 0 || read_u16(header) != 0x0010) return -1;
 
-    uint16_t flags = read_u16(header + 4);
-    if (flags == flags_15bit)
-        read_direct(stream, header, stretch);
-    else if (flags == flags_4bit_clut || flags == flags_8bit_clut)
-        read_clut_image(stream, start, header, flags);
+    const PixelFormat* format = pixel_format_of_tim(read_u16(header + 4));
+    if (!format) return 0;
+    if (format->palette_entries == 0)
+        read_direct(stream, *format, header, stretch);
+    else
+        read_clut_image(stream, *format, start, header);
     return 0;
 }
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "attached_machine.h"
 #include "display/display_state.h"
 #include "platform/board.h"
 #include "shared/program_state.h"
+#include "support/sim_machine.h"
 
 namespace {
 
@@ -45,45 +45,51 @@ const ClearCase clear_cases[] = {
 
 TEST(Clearing, Pc9821ClearsTheBandsTheNewImageLeaves) {
     for (const ClearCase& c : clear_cases) {
-        test::AttachedMachine m{sim::MachineKind::pc9821_16};
-        for (uint8_t v : {0x07, 0x21, 0x69, 0x06}) m.hw().pc98.out(0x6A, v);
-        program.display_mode = 1;
-        display.last_width = c.last_w;
-        display.last_height = c.last_h;
-        std::fill(m.hw().pc98.vram.begin(), m.hw().pc98.vram.end(), 0xFF);
-        clear_previous(c.w, c.h);
-        std::vector<uint8_t> expected(640 * 480, 0xFF);
-        for (const Rect& r : c.cleared)
-            for (int y = r.y; y < r.y + r.h; ++y)
-                for (int x = r.x; x < r.x + r.w; ++x) expected[y * 640 + x] = 0;
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), m.hw().pc98.vram.begin()))
-            << c.name;
-        EXPECT_EQ(display.last_width, c.w);
-        EXPECT_EQ(display.last_height, c.h);
+        fixture::SimMachine m{sim::MachineKind::pc9821_16};
+        m.call([&] {
+            for (uint8_t v : {0x07, 0x21, 0x69, 0x06}) m.hw().pc98.out(0x6A, v);
+            program.display_mode = 1;
+            display.last_width = c.last_w;
+            display.last_height = c.last_h;
+            std::fill(m.hw().pc98.vram.begin(), m.hw().pc98.vram.end(), 0xFF);
+            clear_previous(c.w, c.h);
+            std::vector<uint8_t> expected(640 * 480, 0xFF);
+            for (const Rect& r : c.cleared)
+                for (int y = r.y; y < r.y + r.h; ++y)
+                    for (int x = r.x; x < r.x + r.w; ++x) expected[y * 640 + x] = 0;
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), m.hw().pc98.vram.begin()))
+                << c.name;
+            EXPECT_EQ(display.last_width, c.w);
+            EXPECT_EQ(display.last_height, c.h);
+        });
     }
 }
 
 TEST(Clearing, BoardFillsTheLastImageWhenTheNewOneIsSmaller) {
     for (const ClearCase& c : clear_cases) {
-        test::AttachedMachine m{sim::MachineKind::pc9821_16, true};
-        program.display_mode = 2;
-        display.last_width = c.last_w;
-        display.last_height = c.last_h;
-        clear_previous(c.w, c.h);
-        std::vector<std::string> expected;
-        if (!c.board_fill.empty()) expected.push_back(c.board_fill);
-        EXPECT_EQ(m.trace(), expected) << c.name;
+        fixture::SimMachine m{sim::MachineKind::pc9821_16, true};
+        m.call([&] {
+            program.display_mode = 2;
+            display.last_width = c.last_w;
+            display.last_height = c.last_h;
+            clear_previous(c.w, c.h);
+            std::vector<std::string> expected;
+            if (!c.board_fill.empty()) expected.push_back(c.board_fill);
+            EXPECT_EQ(m.trace(), expected) << c.name;
+        });
     }
 }
 
 TEST(Clearing, ConverterModeOnlyRecordsTheSize) {
-    test::AttachedMachine m{sim::MachineKind::pc9821_16, true};
-    program.display_mode = 0;
-    clear_previous(100, 50);
-    prepare_screen(1);
-    load_palette();
-    EXPECT_TRUE(m.trace().empty());
-    EXPECT_EQ(display.last_width, 100);
+    fixture::SimMachine m{sim::MachineKind::pc9821_16, true};
+    m.call([&] {
+        program.display_mode = 0;
+        clear_previous(100, 50);
+        prepare_screen(1);
+        load_palette();
+        EXPECT_TRUE(m.trace().empty());
+        EXPECT_EQ(display.last_width, 100);
+    });
 }
 
 int count_starting(const std::vector<std::string>& trace, const std::string& prefix) {
@@ -93,44 +99,48 @@ int count_starting(const std::vector<std::string>& trace, const std::string& pre
 }
 
 TEST(PaletteDepth, Pc9821LoadsTheCubeOnceOnTheFirstTrueColourRow) {
-    test::AttachedMachine m{sim::MachineKind::pc9821_16};
-    program.display_mode = 1;
-    uint8_t bgr[3 * 4] = {}, idx[4] = {};
-    show_rows_24c(0, 0, 4, 1, bgr, 2);
-    EXPECT_EQ(count_starting(m.trace(), "out A8"), 216);
-    EXPECT_EQ(program.palette_depth, 24);
-    m.clear_trace();
-    show_rows_24c(0, 1, 4, 1, bgr, 2);
-    EXPECT_EQ(count_starting(m.trace(), "out A8"), 0);
-    show_rows_8(0, 0, 4, 1, idx);  // the image palette is already there: nothing to load
-    EXPECT_EQ(count_starting(m.trace(), "out A8"), 0);
-    EXPECT_EQ(program.palette_depth, 8);
-    show_rows_24c(0, 0, 4, 1, bgr, 2);
-    EXPECT_EQ(count_starting(m.trace(), "out A8"), 216);
+    fixture::SimMachine m{sim::MachineKind::pc9821_16};
+    m.call([&] {
+        program.display_mode = 1;
+        uint8_t bgr[3 * 4] = {}, idx[4] = {};
+        show_rows_24c(0, 0, 4, 1, bgr, 2);
+        EXPECT_EQ(count_starting(m.trace(), "out A8"), 216);
+        EXPECT_EQ(program.palette_depth, 24);
+        m.clear_trace();
+        show_rows_24c(0, 1, 4, 1, bgr, 2);
+        EXPECT_EQ(count_starting(m.trace(), "out A8"), 0);
+        show_rows_8(0, 0, 4, 1, idx);  // the image palette is already there: nothing to load
+        EXPECT_EQ(count_starting(m.trace(), "out A8"), 0);
+        EXPECT_EQ(program.palette_depth, 8);
+        show_rows_24c(0, 0, 4, 1, bgr, 2);
+        EXPECT_EQ(count_starting(m.trace(), "out A8"), 216);
+    });
 }
 
 TEST(PaletteDepth, BoardSwitchesModeClearsAndReloadsThePalette) {
-    test::AttachedMachine m{sim::MachineKind::pc9801, true};
-    program.display_mode = 2;
-    ASSERT_EQ(board_set_mode(2), 0);
-    m.clear_trace();
-    uint8_t bgr[3 * 320] = {}, idx[4] = {};
-    show_rows_24c(0, 0, 320, 1, bgr, 240);
-    show_rows_24c(0, 1, 320, 1, bgr, 240);
-    EXPECT_EQ(m.trace(), (std::vector<std::string>{"board set_mode 15 0", "board clear",
-                                                   "board put_rect 160 104 479 104 1",
-                                                   "board put_rect 160 105 479 105 1"}));
-    m.clear_trace();
-    show_rows_8(5, 6, 4, 1, idx);
-    ASSERT_EQ(m.trace().size(), 2u + 256 + 1);
-    EXPECT_EQ(m.trace()[0], "board set_mode 2 0");
-    EXPECT_EQ(m.trace()[1], "board clear");
-    EXPECT_EQ(m.trace()[2], "board set_color 0 0 0 0");
-    EXPECT_EQ(m.trace()[257], "board set_color 255 0 0 0");
-    EXPECT_EQ(m.trace()[258], "board put_rect 5 6 8 6 1");
-    m.clear_trace();
-    show_rows_8(5, 7, 4, 1, idx);
-    EXPECT_EQ(m.trace(), (std::vector<std::string>{"board put_rect 5 7 8 7 1"}));
+    fixture::SimMachine m{sim::MachineKind::pc9801, true};
+    m.call([&] {
+        program.display_mode = 2;
+        ASSERT_EQ(board_set_mode(2), 0);
+        m.clear_trace();
+        uint8_t bgr[3 * 320] = {}, idx[4] = {};
+        show_rows_24c(0, 0, 320, 1, bgr, 240);
+        show_rows_24c(0, 1, 320, 1, bgr, 240);
+        EXPECT_EQ(m.trace(), (std::vector<std::string>{"board set_mode 15 0", "board clear",
+                                                       "board put_rect 160 104 479 104 1",
+                                                       "board put_rect 160 105 479 105 1"}));
+        m.clear_trace();
+        show_rows_8(5, 6, 4, 1, idx);
+        ASSERT_EQ(m.trace().size(), 2u + 256 + 1);
+        EXPECT_EQ(m.trace()[0], "board set_mode 2 0");
+        EXPECT_EQ(m.trace()[1], "board clear");
+        EXPECT_EQ(m.trace()[2], "board set_color 0 0 0 0");
+        EXPECT_EQ(m.trace()[257], "board set_color 255 0 0 0");
+        EXPECT_EQ(m.trace()[258], "board put_rect 5 6 8 6 1");
+        m.clear_trace();
+        show_rows_8(5, 7, 4, 1, idx);
+        EXPECT_EQ(m.trace(), (std::vector<std::string>{"board put_rect 5 7 8 7 1"}));
+    });
 }
 
 struct CentreCase {
@@ -146,38 +156,44 @@ TEST(Placement, TrueColourRowsAreCentredNeverAboveOrLeftOfTheScreen) {
         {2, 2, 1, "board put_rect 319 224 320 224 1"},
     };
     for (const CentreCase& c : cases) {
-        test::AttachedMachine m{sim::MachineKind::pc9801, true};
-        program.display_mode = 2;
-        program.palette_depth = 24;
-        std::vector<uint8_t> bgr(3 * c.width);
-        show_rows_24c(0, c.y, c.width, 1, bgr.data(), c.height);
-        EXPECT_EQ(m.trace(), std::vector<std::string>{c.put}) << c.width << " x " << c.height;
+        fixture::SimMachine m{sim::MachineKind::pc9801, true};
+        m.call([&] {
+            program.display_mode = 2;
+            program.palette_depth = 24;
+            std::vector<uint8_t> bgr(3 * c.width);
+            show_rows_24c(0, c.y, c.width, 1, bgr.data(), c.height);
+            EXPECT_EQ(m.trace(), std::vector<std::string>{c.put}) << c.width << " x " << c.height;
+        });
     }
 }
 
 TEST(Placement, PaletteRowsKeepTheirPositionAndPrepareSelectsTheBoard) {
-    test::AttachedMachine m{sim::MachineKind::pc9801, true};
-    program.display_mode = 2;
-    uint8_t idx[1280] = {};
-    show_rows_8(-320, -16, 1280, 1, idx);
-    prepare_screen(1);
-    EXPECT_EQ(m.trace(),
-              (std::vector<std::string>{"board put_rect -320 -16 959 -16 1", "board output 1"}));
+    fixture::SimMachine m{sim::MachineKind::pc9801, true};
+    m.call([&] {
+        program.display_mode = 2;
+        uint8_t idx[1280] = {};
+        show_rows_8(-320, -16, 1280, 1, idx);
+        prepare_screen(1);
+        EXPECT_EQ(m.trace(), (std::vector<std::string>{"board put_rect -320 -16 959 -16 1",
+                                                       "board output 1"}));
+    });
 }
 
 TEST(Placement, FillRectIsCutTo640ColumnsAndOnlyOnThePc9821) {
-    test::AttachedMachine m{sim::MachineKind::pc9821_16};
-    for (uint8_t v : {0x07, 0x21, 0x69, 0x06}) m.hw().pc98.out(0x6A, v);
-    program.display_mode = 1;
-    fill_rect(0, 478, 700, 4, 7);
-    EXPECT_EQ(m.trace(),
-              (std::vector<std::string>{"write16 E000:0004 0009", "write A800:2B00 640",
-                                        "write16 E000:0004 0009", "write A800:2D80 640"}));
-    EXPECT_EQ(m.hw().pc98.vram[479 * 640 + 639], 7);
-    program.display_mode = 2;
-    m.clear_trace();
-    fill_rect(0, 0, 10, 10, 1);
-    EXPECT_TRUE(m.trace().empty());
+    fixture::SimMachine m{sim::MachineKind::pc9821_16};
+    m.call([&] {
+        for (uint8_t v : {0x07, 0x21, 0x69, 0x06}) m.hw().pc98.out(0x6A, v);
+        program.display_mode = 1;
+        fill_rect(0, 478, 700, 4, 7);
+        EXPECT_EQ(m.trace(),
+                  (std::vector<std::string>{"write16 E000:0004 0009", "write A800:2B00 640",
+                                            "write16 E000:0004 0009", "write A800:2D80 640"}));
+        EXPECT_EQ(m.hw().pc98.vram[479 * 640 + 639], 7);
+        program.display_mode = 2;
+        m.clear_trace();
+        fill_rect(0, 0, 10, 10, 1);
+        EXPECT_TRUE(m.trace().empty());
+    });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The dithering with the carry between rows of one image, written
 // here independently of the program: what the PC-9821 screen must show for a true-colour
-// image. Also the support library's random-number generator, and the cube's colours.
+// image. Also the dithering's random-number generator, and the cube's colours.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The simulated accelerator board: a 1024 x 768 frame in the pixel format of its mode (2: one
 // palette index per pixel; 15: 5-6-5), a 256-entry palette, the monitor-output selection,
-// and the support library's board routines over them.
+// and the routines of the board's driver over them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +34,8 @@ private:
     void store(int x, int y, uint16_t value);
 
     bool present_;
-    int16_t mode_ =
-        idle_mode;         // the board shows nothing of the program's before its first mode set
+    // The board shows nothing of the program's before its first mode set.
+    int16_t mode_ = idle_mode;
     bool output_ = false;  // the monitor shows the PC-98's own picture
     bool recorded_ = false;
     int16_t recorded_mode_ = idle_mode;

@@ -4,10 +4,9 @@
 #include <stdexcept>
 
 #include "driver/paclook_main.h"
-#include "platform/hosted/access_hook.h"
-#include "platform/hosted/host_paths.h"
-#include "platform/hosted/open_streams.h"
-#include "platform/hosted/write_limit.h"
+#include "platform/posix/host_disk.h"
+#include "platform/posix/streams_posix.h"
+#include "shared/program_state.h"
 
 namespace sim {
 
@@ -20,9 +19,11 @@ Machine& current() {
     return *running;
 }
 
-Attach::Attach(Machine& machine) { running = &machine; }
-
-Attach::~Attach() { running = nullptr; }
+Hardware& hardware_accessed() {
+    Machine& machine = current();
+    machine.activity();
+    return machine.hardware();
+}
 
 Machine::Machine(MachineConfig config)
     : config_(std::move(config)),
@@ -60,8 +61,11 @@ RunResult Machine::call(const std::function<void()>& piece) {
 }
 
 RunResult Machine::run_on_machine(const std::function<void()>& body) {
-    host_paths_configure(HostPaths{config_.current_dir, config_.drives});
-    write_limit_set(config_.disk_free);
+    HostDisk disk;
+    disk.current = config_.current_dir;
+    disk.drives = config_.drives;
+    disk.free_bytes = config_.disk_free;
+    host_disk_use(disk);
     ems_pool_install(&ems_);
     console_.clear();
     hardware_.trace.clear();
@@ -72,9 +76,7 @@ RunResult Machine::run_on_machine(const std::function<void()>& body) {
     std::jmp_buf exit_point;
     jump_ = &exit_point;
     running = this;
-    access_hook_set([] { running->activity(); });
     if (setjmp(exit_point) == 0) body();
-    access_hook_set(nullptr);
     running = nullptr;
     jump_ = nullptr;
     RunResult result{end_, status_, console_};
@@ -82,7 +84,7 @@ RunResult Machine::run_on_machine(const std::function<void()>& body) {
     result.ems_handles_left = ems_.handles_in_use();
     streams_close_all();
     ems_pool_install(nullptr);
-    write_limit_set(-1);
+    host_disk_use(HostDisk{});
     return result;
 }
 
@@ -92,9 +94,9 @@ void Machine::console_write(const void* bytes, uint16_t length) {
     if (console_hook_) console_hook_(static_cast<const char*>(bytes), length);
 }
 
-// The program waits when it polls an empty buffer three times with nothing else in between
-// (a pause polls once for ESC and once to drain the buffer before it starts to wait): only
-// then is the next scripted key pressed.
+// A pause waits only while the program's key wait is on, and then after it has polled an
+// empty buffer three times with nothing else in between (once for ESC and once to drain the
+// buffer before it starts to wait): only then is the next scripted key pressed.
 int16_t Machine::key_poll() {
     if (poll_hook_) poll_hook_();
     if (!buffer_.empty()) {
@@ -103,6 +105,7 @@ int16_t Machine::key_poll() {
         empty_polls_ = 0;
         return key;
     }
+    if (program.wait_key == 0) return -1;
     empty_polls_ = (empty_poll_at_ == activity_) ? empty_polls_ + 1 : 1;
     empty_poll_at_ = activity_;
     if (empty_polls_ < 3) return -1;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/ems_pool.h"
+#include "platform/posix/ems_pool.h"
 #include "platform/sim/hardware_model.h"
 
 namespace sim {
@@ -106,15 +106,7 @@ private:
 
 // The machine that the platform operations reach during a run.
 Machine& current();
-
-// Makes a machine the one the platform operations reach outside a run, for unit tests
-// that call program operations directly.
-class Attach {
-public:
-    explicit Attach(Machine& machine);
-    ~Attach();
-    Attach(const Attach&) = delete;
-    Attach& operator=(const Attach&) = delete;
-};
+// Its hardware, for an access of the program's, which counts as machine activity.
+Hardware& hardware_accessed();
 
 }  // namespace sim

@@ -40,7 +40,7 @@ public:
     void write(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint32_t length);
     void read(uint16_t segment, uint16_t offset, uint8_t* bytes, uint32_t length);
 
-    // The BIOS and kit services.
+    // The BIOS services, and those of the 30-line extension.
     void line30_suspend() { line30_active = false; }
     void line30_resume() { line30_active = line30_installed; }
     uint16_t display_mode(uint16_t mask, uint16_t value);

@@ -1,0 +1,51 @@
+# The four builds, each the program logic plus the platform implementations it takes, in one
+# place: the top project, the DOS and web projects and the check scripts all read it.
+#   PACLOOK_LOGIC_DIRS       the logic's folders under src/, the Driver first
+#   PACLOOK_LOGIC_SOURCES    their sources
+#   PACLOOK_BUILDS           the builds: host, sim, dos, web
+#   PACLOOK_<BUILD>_PLATFORM each build's platform sources (HOST, SIM, DOS, WEB)
+# Paths are absolute; src/platform/README.md says what an implementation must supply.
+get_filename_component(PACLOOK_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+
+set(PACLOOK_LOGIC_DIRS driver archive image display shared)
+set(PACLOOK_BUILDS host sim dos web)
+set(PACLOOK_LOGIC_SOURCES)
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set(glob_depends CONFIGURE_DEPENDS)  # a new logic file reconfigures the build
+endif()
+foreach(dir ${PACLOOK_LOGIC_DIRS})
+  file(GLOB sources ${glob_depends} ${PACLOOK_ROOT}/src/${dir}/*.cpp)
+  list(APPEND PACLOOK_LOGIC_SOURCES ${sources})
+endforeach()
+
+function(paclook_platform_list out)
+  list(TRANSFORM ARGN PREPEND ${PACLOOK_ROOT}/src/platform/)
+  set(${out} ${ARGN} PARENT_SCOPE)
+endfunction()
+
+# Host files and expanded memory in process memory, over POSIX: the Linux program's and
+# the simulator's.
+set(posix
+  posix/files_posix.cpp posix/streams_posix.cpp posix/file_opens.cpp posix/host_disk.cpp
+  posix/dos_wildcard.cpp posix/ems_emulated.cpp posix/ems_pool.cpp posix/fault_guard.cpp)
+# The simulated PC-98: its console and keyboard, BIOS, hardware and board, and the models.
+set(sim
+  sim/console_sim.cpp sim/machine_sim.cpp sim/board_sim.cpp
+  sim/machine.cpp sim/pc98_model.cpp sim/board_model.cpp sim/render.cpp sim/trace.cpp)
+
+# host: the Linux converter. No PC-98 and no board answer; rows many pixels at a time.
+paclook_platform_list(PACLOOK_HOST_PLATFORM
+  host/main_host.cpp host/console_posix.cpp host/terminal_posix.cpp ${posix}
+  none/machine_none.cpp none/board_none.cpp simd/vector_rows_simd.cpp)
+# sim: the program on the simulated machine, as a library; the tests and tools bring main.
+paclook_platform_list(PACLOOK_SIM_PLATFORM ${sim} ${posix} simd/vector_rows_simd.cpp)
+# dos: PACLOOK.EXE over DOS, interrupt 67h and the PC-98's BIOS and hardware; the board's
+# driver protocol is not known here, so no board answers.
+paclook_platform_list(PACLOOK_DOS_PLATFORM
+  dos/start.S dos/start_dos.cpp dos/main_dos.cpp dos/interrupt.cpp dos/interrupt_entries.S
+  dos/console_dos.cpp dos/files_dos.cpp dos/streams_dos.cpp dos/handles_dos.cpp
+  dos/ems_int67.cpp dos/machine_pc98.cpp dos/libc_string.cpp
+  none/board_none.cpp none/vector_rows_none.cpp)
+# web: the simulated machine in a WebAssembly module, with an entry for the page.
+paclook_platform_list(PACLOOK_WEB_PLATFORM
+  web/main_web.cpp ${sim} ${posix} none/vector_rows_none.cpp)

@@ -1,4 +1,0 @@
-// A 16-bit x86 has no vector unit: every pixel is left to the portable loop.
-#include "platform/vector_rows.h"
-
-int16_t vector_bgr_from_15(const uint8_t*, uint8_t*, int16_t) { return 0; }

@@ -1,0 +1,125 @@
+// The directory search, file status and DOS handles over a host file system.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/posix/dos_wildcard.h"
+#include "platform/posix/file_opens.h"
+#include "platform/posix/host_disk.h"
+#include "platform/posix/or_on_no_memory.h"
+
+namespace {
+
+// One search at a time, as the program runs them: its sorted matches and a cursor.
+std::vector<std::string> matches;
+
+bool report(size_t index, FindRecord* record) {
+    if (index >= matches.size()) return false;
+    std::memcpy(record->state, &index, sizeof index);
+    std::snprintf(record->name, sizeof record->name, "%s", matches[index].c_str());
+    return true;
+}
+
+bool wanted(const std::string& directory, const char* name, uint8_t attributes) {
+    struct stat st;
+    if (stat((directory + "/" + name).c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) return (attributes & find_attr_directory) != 0;
+    return S_ISREG(st.st_mode);
+}
+
+// The program opens a match again through the DOS path it composes, where '\' separates
+// directories and ':' ends a drive: such a name would reach another file, or none.
+bool dos_could_name(const char* name) { return !std::strpbrk(name, "\\:"); }
+
+}  // namespace
+
+int16_t find_first(const char* pattern, uint8_t attributes, FindRecord* record) {
+    matches.clear();
+    return or_on_no_memory<int16_t>(-1, [&]() -> int16_t {
+        std::string path;
+        if (!host_path(pattern, &path)) return -1;
+        size_t slash = path.rfind('/');
+        std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);
+        if (slash == 0) directory = "/";
+        std::string name_pattern = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (name_pattern.empty()) return -1;
+
+        DIR* dir = opendir(directory.c_str());
+        if (!dir) return -1;
+        std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, closedir);
+        while (dirent* entry = readdir(dir)) {
+            const char* name = entry->d_name;
+            if (std::strlen(name) >= find_name_max || !dos_could_name(name)) continue;
+            if (dos_wildcard_match(name_pattern.c_str(), name) &&
+                wanted(directory, name, attributes))
+                matches.push_back(name);
+        }
+        std::sort(matches.begin(), matches.end());
+        return report(0, record) ? 0 : -1;
+    });
+}
+
+int16_t find_next(FindRecord* record) {
+    size_t index;
+    std::memcpy(&index, record->state, sizeof index);
+    return report(index + 1, record) ? 0 : -1;
+}
+
+int16_t file_size(const char* path, int32_t* size) {
+    return or_on_no_memory<int16_t>(-1, [&]() -> int16_t {
+        std::string host;
+        struct stat st;
+        if (!host_path(path, &host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return -1;
+        // Bit 31 set, the low bits kept: the size table still sees the low 16 bits, and a
+        // negative size is never held in expanded memory.
+        uint64_t bytes = (uint64_t)st.st_size;
+        *size = bytes > INT32_MAX ? (int32_t)(uint32_t)(bytes | 0x80000000u) : (int32_t)bytes;
+        return 0;
+    });
+}
+
+int16_t dos_open_read(const char* path) {
+    return or_on_no_memory<int16_t>(-1, [&]() -> int16_t {
+        std::string host;
+        if (!host_path(path, &host)) return -1;
+        int fd = open_input(host);
+        if (fd < 0 || fd > INT16_MAX) {
+            if (fd >= 0) close(fd);
+            return -1;
+        }
+        return (int16_t)fd;
+    });
+}
+
+int32_t dos_read(int16_t handle, void* buffer, uint16_t length) {
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = read(handle, static_cast<uint8_t*>(buffer) + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += (size_t)n;
+    }
+    return (int32_t)done;
+}
+
+void dos_close(int16_t handle) { close(handle); }
+
+size_t file_name_fit(const char* name, size_t length, size_t max) {
+    if (length <= max) return length;
+    // Host names are UTF-8: a cut never leaves the start of a character behind.
+    size_t keep = max;
+    while (keep > 0 && ((unsigned char)name[keep] & 0xC0) == 0x80) --keep;
+    return keep;
+}

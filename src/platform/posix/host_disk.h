@@ -1,0 +1,25 @@
+// The DOS view of the host file system that the host program and the simulator give the
+// logic: the current directory and drive letters, how outputs take their names, and how
+// much the disk still takes.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct HostDisk {
+    std::string current;                 // the DOS current directory; empty: the process's
+    std::map<char, std::string> drives;  // upper-case letter to host directory
+    // Each output written under a temporary name and renamed over its name once complete;
+    // otherwise written in place, as DOS does.
+    bool replace_outputs = false;
+    int64_t free_bytes = -1;  // what output may still take; -1: as much as the host's disk
+};
+
+void host_disk_use(const HostDisk& disk);
+const HostDisk& host_disk();
+
+// The host path for a DOS path, '\' turned into '/'; false for a drive that names nothing.
+bool host_path(const char* dos_path, std::string* out);
+
+// How many of count items of item_size the disk still takes; their bytes are taken.
+uint16_t host_disk_take(uint16_t item_size, uint16_t count);

@@ -1,0 +1,16 @@
+// Console, keyboard and exit of the simulated machine.
+#include "platform/console.h"
+#include "platform/sim/machine.h"
+
+void console_write(const void* bytes, uint16_t length) {
+    sim::current().console_write(bytes, length);
+}
+
+void console_write_name(const void* bytes, uint16_t length) { console_write(bytes, length); }
+
+int16_t key_poll(void) { return sim::current().key_poll(); }
+
+void sys_exit(int16_t status) { sim::current().exit(status); }
+
+// The DOS rule: '/' starts an option in a first argument of any length.
+int16_t sys_slash_option_max_length(void) { return 0; }

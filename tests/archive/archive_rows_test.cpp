@@ -1,0 +1,154 @@
+// Every size row of the table, walked end to end: the files written and their bytes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "support/bmp_expect.h"
+#include "support/patterns.h"
+#include "support/sim_machine.h"
+
+using namespace fixture;
+
+namespace {
+
+std::string number_name(const std::string& stem6, int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return stem6 + text + ".bmp";
+}
+
+std::vector<Bytes> images_for(const SizeRow& row) {
+    std::vector<Bytes> images;
+    for (int i = 0; i < row.count; ++i) {
+        PixelMode mode = row.layout == Layout::offset_table_stretched
+                             ? PixelMode::direct15
+                             : static_cast<PixelMode>(i % 3);
+        images.push_back(pattern_tim(static_cast<Pattern>(i % 4), mode, (uint16_t)(8 + 4 * i),
+                                     (uint16_t)(3 + i)));
+    }
+    return images;
+}
+
+class SizeRows : public ::testing::TestWithParam<SizeRow> {};
+
+TEST_P(SizeRows, WritesEveryImageAsTheReferenceSays) {
+    const SizeRow& row = GetParam();
+    for (uint32_t ems_pages : {256u, 0u}) {
+        SimMachine s(ems_pages);
+        std::vector<Bytes> images = images_for(row);
+        s.dir.write("CHARDATA.PAC", build_pac_for_row(row, images));
+        sim::RunResult r = s.machine.run({"-c", "CHARDATA.PAC"});
+        EXPECT_EQ(r.console, banner() + "CHARDATA.PAC\n\n");
+        SimMachine::expect_nothing_left(r);
+
+        std::vector<uint8_t> palette;
+        bool stretch = row.layout == Layout::offset_table_stretched;
+        std::vector<std::string> expected_names;
+        for (int i = 0; i < row.count; ++i) {
+            std::string name = row.count == 1 ? "CHARDATA.bmp" : number_name("CHARDA", i);
+            expected_names.push_back(name);
+            ASSERT_TRUE(s.dir.exists(name)) << name;
+            EXPECT_EQ(s.dir.read(name), expected_bmp(images[i], &palette, stretch)) << name;
+        }
+        expected_names.push_back("CHARDATA.PAC");
+        std::sort(expected_names.begin(), expected_names.end());
+        EXPECT_EQ(s.dir.list(), expected_names);
+        EXPECT_EQ(s.machine.ems().handles_in_use(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SizeRows, ::testing::ValuesIn(size_rows()),
+                         [](const ::testing::TestParamInfo<SizeRow>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "size_%04X", info.param.size_low);
+                             return std::string(name);
+                         });
+
+Bytes tiny(int shade) { return tim_direct15(2, 1, {rgb15(shade, 0, 0), rgb15(0, shade, 0)}); }
+
+TEST(Identify, OnlyTheLow16BitsOfTheSizeCount) {
+    for (size_t size : {size_t{2120}, size_t{2120 + 65536}}) {
+        SimMachine s;
+        Bytes pac = build_pac(Layout::slot_directory, 0x0848, {tiny(1), tiny(2), tiny(3)});
+        pac.resize(size, 0);
+        s.dir.write("AB.PAC", pac);
+        s.run({"AB.PAC"});
+        EXPECT_EQ(s.dir.list(),
+                  (std::vector<std::string>{"AB.PAC", "AB00.bmp", "AB01.bmp", "AB02.bmp"}))
+            << size;
+    }
+}
+
+TEST(SlotDirectory, EmptySlotsUseNoNumberAndTheCountEndsTheWalk) {
+    SimMachine s;
+    // Count 2 (row 8640h): slots 0 and 1 empty, images in slots 2, 3 and 4.
+    s.dir.write("AB.PAC",
+                build_pac(Layout::slot_directory, 0x8640, {tiny(1), tiny(2), tiny(3)}, {2, 3, 4}));
+    s.run({"AB.PAC"});
+    std::vector<uint8_t> palette;
+    EXPECT_EQ(s.dir.read("AB00.bmp"), expected_bmp(tiny(1), &palette));
+    EXPECT_EQ(s.dir.read("AB01.bmp"), expected_bmp(tiny(2), &palette));
+    EXPECT_FALSE(s.dir.exists("AB02.bmp"));
+}
+
+TEST(SlotDirectory, AnEmptySlotInTheFullRowLeaves25Images) {
+    SimMachine s;
+    std::vector<Bytes> images;
+    std::vector<int> slots;
+    for (int i = 0; i < 25; ++i) images.push_back(tiny(i)), slots.push_back(i < 7 ? i : i + 1);
+    s.dir.write("MANY.PAC", build_pac(Layout::slot_directory, 0x59A8, images, slots));
+    s.run({"MANY.PAC"});
+    EXPECT_EQ(s.dir.list().size(), 26u);  // the archive and MANY00 to MANY24
+    EXPECT_TRUE(s.dir.exists("MANY24.bmp"));
+    EXPECT_FALSE(s.dir.exists("MANY25.bmp"));
+}
+
+TEST(OffsetTable, AnEntryOfAllOnesIsUsedWith24Added) {
+    // FFFFFFFFh + 24 wraps to 23: an image placed there is read like any other.
+    Bytes pac(4 + 8, 0);
+    for (int i = 4; i < 8; ++i) pac[i] = 0xFF;
+    pac.resize(23, 0);
+    Bytes image = tiny(9);
+    pac.insert(pac.end(), image.begin(), image.end());
+    while ((pac.size() & 0xFFFF) != 0x5DE8) pac.push_back(0);
+    SimMachine s;
+    s.dir.write("OT.PAC", pac);
+    s.run({"OT.PAC"});
+    std::vector<uint8_t> palette;
+    EXPECT_EQ(s.dir.read("OT00.bmp"), expected_bmp(image, &palette));
+}
+
+TEST(SingleImage, AFileOfExactly12012BytesHoldsNoImage) {
+    SimMachine s;
+    s.dir.write("ONE.PAC", Bytes(12012, 0));
+    EXPECT_EQ(s.run({"ONE.PAC"}), banner() + "ONE.PAC\n\n");
+    EXPECT_EQ(s.dir.list(), std::vector<std::string>{"ONE.PAC"});
+}
+
+TEST(Stretch, FifteenBitImagesGrowBySevenFourthsOthersDoNot) {
+    SimMachine s;
+    Bytes direct = pattern_tim(Pattern::gradient, PixelMode::direct15, 4, 256);
+    Bytes indexed = pattern_tim(Pattern::gradient, PixelMode::clut8, 4, 8);
+    s.dir.write("ST.PAC", build_pac(Layout::offset_table_stretched, 0x805C, {direct, indexed}));
+    s.run({"ST.PAC"});
+    Bytes bmp = s.dir.read("ST00.bmp");
+    EXPECT_EQ(bmp[22] | (bmp[23] << 8), 448);
+    std::vector<uint8_t> palette;
+    EXPECT_EQ(bmp, expected_bmp(direct, &palette, true));
+    EXPECT_EQ(s.dir.read("ST01.bmp"), expected_bmp(indexed, &palette));
+}
+
+TEST(Palette, A16ColourImageLeavesTheRestOfThePaletteToThe4BitTable) {
+    // An 8-bit image, then a 4-bit one: the 4-bit file carries the first 16 entries of the
+    // palette, taken from its own CLUT.
+    SimMachine s;
+    Bytes four = pattern_tim(Pattern::rings, PixelMode::clut4, 8, 2);
+    Bytes eight = pattern_tim(Pattern::rings, PixelMode::clut8, 8, 2);
+    s.dir.write("PP.PAC", build_pac(Layout::offset_table, 0x5DE8, {eight, four}));
+    s.run({"PP.PAC"});
+    std::vector<uint8_t> palette;
+    EXPECT_EQ(s.dir.read("PP00.bmp"), expected_bmp(eight, &palette));
+    EXPECT_EQ(s.dir.read("PP01.bmp"), expected_bmp(four, &palette));
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Calls go one way. No logic file includes a header of a subsystem above its own, in the
+# order driver, archive, image, display, then shared and platform (the exit path, the image
+# pause and their messages are called from below, and the stream layer serves everyone),
+# nor anything of the platform but its interface headers. No platform file includes a file
+# of a folder that a build taking it does not take: no build reaches another's files.
+#   layering_check.sh TOP CMAKE
+set -eu
+top=$1 cmake=$2
+builds=$("$cmake" -P "$top/cmake/print_builds.cmake" 2>&1)
+logic_dirs=$(echo "$builds" | sed -n 's/^logic //p')
+
+includes() {
+  sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
+}
+level() {
+  case $1 in
+    driver) echo 0 ;; archive) echo 1 ;; image) echo 2 ;; display) echo 3 ;;
+    shared) echo 4 ;; platform) echo 5 ;; *) echo 9 ;;
+  esac
+}
+
+status=0
+for dir in $logic_dirs; do
+  for f in "$top/src/$dir"/*; do
+    own_level=$(level "$dir")
+    for header in $(includes "$f"); do
+      case $header in
+        driver/abort_with.h | driver/image_pause.h | driver/messages.h | archive/ef_stream.h) continue ;;
+        platform/*/*)
+          echo "src/$dir/${f##*/} includes $header, an implementation of the platform"
+          status=1 ;;
+      esac
+      if [ "$(level "${header%%/*}")" -lt "$own_level" ]; then
+        echo "src/$dir/${f##*/} includes $header, which is above it"
+        status=1
+      fi
+    done
+  done
+done
+
+while read -r build files; do
+  [ "$build" = logic ] && continue
+  folders=$(for f in $files; do dirname "$f"; done | sort -u)
+  for folder in $folders; do
+    for f in "$top/$folder"/*; do
+      [ -f "$f" ] || continue
+      for header in $(includes "$f"); do
+        case $header in platform/*/*) ;; *) continue ;; esac
+        if ! echo "$folders" | grep -qx "src/${header%/*}"; then
+          echo "$folder/${f##*/} includes $header, which the $build build does not take"
+          status=1
+        fi
+      done
+    done
+  done
+done <<END
+$builds
+END
+[ $status -eq 0 ] && echo "calls go one way: every include is of a layer below or of the same build"
+exit $status

@@ -1,0 +1,86 @@
+// The Linux program as a user runs it, its standard output compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host_run.h"
+#include "support/console_text.h"
+#include "support/patterns.h"
+
+using namespace fixture;
+
+namespace {
+
+Bytes archive(int images) {
+    std::vector<Bytes> tims;
+    for (int i = 0; i < images; ++i)
+        tims.push_back(pattern_tim(Pattern::colour_bars, PixelMode::direct15, 16, 4));
+    return images == 1 ? build_pac(Layout::offset_table, 0x2E3C, tims)
+                       : build_pac(Layout::slot_directory, 0x0848, tims);
+}
+
+TEST(HostProgram, ConvertsWithoutAScreenAndExitsZero) {
+    TempDir dir;
+    dir.write("GAME.PAC", archive(3));
+    Output o = run_paclook(dir, {"GAME.PAC"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, banner() + "GAME.PAC\n\n");
+    EXPECT_EQ(dir.list(),
+              (std::vector<std::string>{"GAME.PAC", "GAME00.bmp", "GAME01.bmp", "GAME02.bmp"}));
+}
+
+TEST(HostProgram, EscOnStandardInputStopsAfterTheFirstImage) {
+    TempDir dir;
+    dir.write("GAME.PAC", archive(3));
+    Output o = run_paclook(dir, {"-c", "GAME.PAC"}, "\x1b");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, banner() + "GAME.PAC" + aborted() + "\n");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"GAME.PAC", "GAME00.bmp"}));
+}
+
+TEST(HostProgram, WildcardMatchesWithoutRegardToCaseInByteOrder) {
+    TempDir dir;
+    dir.write("b.pac", archive(1));
+    dir.write("A.PAC", archive(1));
+    dir.write("c.Pac", archive(1));
+    dir.write("d.pacx", archive(1));
+    dir.make_dir("e.pac");
+    Output o = run_paclook(dir, {"*.PAC"});
+    EXPECT_EQ(o.out, banner() + "A.PAC\nb.pac\nc.Pac\n\n");
+}
+
+TEST(HostProgram, AbsolutePathsAndSlashesWork) {
+    TempDir dir;
+    dir.make_dir("in/sub");
+    dir.make_dir("out");
+    dir.write("in/sub/TITLE.PAC", archive(1));
+    Output o = run_paclook(dir, {"/c", dir / "in/sub/TITLE.PAC", dir / "out"});
+    EXPECT_EQ(o.out, banner() + "TITLE.PAC\n\n");
+    EXPECT_TRUE(dir.exists("out/TITLE.bmp"));
+    o = run_paclook(dir, {dir / "in/sub/*.pac", "out\\"});
+    EXPECT_EQ(o.out, banner() + "TITLE.PAC\n\n");
+}
+
+TEST(HostProgram, MessagesForMissingInputDirectoryAndDrive) {
+    TempDir dir;
+    dir.write("GAME.PAC", archive(1));
+    EXPECT_EQ(run_paclook(dir, {"NONE.PAC"}).out, banner() + "NONE.PAC" + no_input() + "\n");
+    EXPECT_EQ(run_paclook(dir, {"GAME.PAC", "nowhere"}).out, banner() + no_out_dir() + "\n");
+    EXPECT_EQ(run_paclook(dir, {"GAME.PAC", "B:"}).out,
+              banner() + "GAME.PAC" + cannot_create() + "\n");
+    EXPECT_EQ(run_paclook(dir, {}).out, banner() + usage() + "\n");
+}
+
+// The small file stays in the stream's buffer until the close, where the limit stops it.
+TEST(HostProgram, AWriteThatFailsAtTheCloseIsReported) {
+    TempDir dir;
+    dir.make_dir("out");
+    dir.write("GAME.PAC", archive(1));
+    HostRun run;
+    run.args = {"GAME.PAC", "out"};
+    run.file_size_limit = 100;
+    EXPECT_EQ(run_host(dir, run).out, banner() + "GAME.PAC" + cannot_write() + "\n");
+    EXPECT_EQ(dir.list("out"), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The emulated expanded memory's two ways of holding a file: read into reused pages (small
+// files) and mapped from the file (large ones), and a mapped file that shrinks while held.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "archive/ef_stream.h"
+#include "platform/posix/ems_pool.h"
+#include "support/pac_builder.h"
+#include "support/sim_machine.h"
+#include "support/tim_builder.h"
+
+using namespace fixture;
+
+namespace {
+
+const uint32_t map_from = 1024 * 1024;
+
+Bytes ramp(size_t n, int step) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = (uint8_t)(i * step + i / 4096);
+    return b;
+}
+
+// A handle of the pool loaded with the file, as emm_load_file loads it.
+uint16_t load(EmsPool& pool, const std::string& path, uint32_t length) {
+    uint16_t handle = pool.alloc_pages((length + 16383) / 16384);
+    int fd = open(path.c_str(), O_RDONLY);
+    bool loaded = fd >= 0 && pool.load_file(handle, 0, fd, length);
+    if (fd >= 0) close(fd);
+    return loaded ? handle : 0;
+}
+
+Bytes moved_out(EmsPool& pool, uint16_t handle, uint32_t offset, uint32_t length) {
+    Bytes b(length, 0xA5);
+    EXPECT_TRUE(pool.move_out(handle, offset, b.data(), length));
+    return b;
+}
+
+TEST(HeldFile, EachSizeServesItsOwnBytesAndWritesStayInThePool) {
+    struct Case {
+        const char* what;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"read, into fresh pages", 100000},
+        {"read, into the pages of the handle before", 90000},  // stale bytes must not show
+        {"mapped", map_from + 5000},
+        {"mapped, after a mapped one", 2 * map_from},
+    };
+    TempDir dir;
+    EmsPool pool(1024);
+    int step = 3;
+    for (const Case& c : cases) {
+        Bytes bytes = ramp(c.size, step += 2);
+        dir.write("F.BIN", bytes);
+        uint16_t handle = load(pool, dir / "F.BIN", (uint32_t)c.size);
+        ASSERT_NE(handle, 0) << c.what;
+        EXPECT_EQ(moved_out(pool, handle, 0, (uint32_t)c.size), bytes) << c.what;
+        const uint8_t marks[3] = {1, 2, 3};
+        ASSERT_TRUE(pool.move_in(handle, 4095, marks, 3)) << c.what;
+        EXPECT_EQ(moved_out(pool, handle, 4094, 5), (Bytes{bytes[4094], 1, 2, 3, bytes[4098]}))
+            << c.what;
+        EXPECT_EQ(dir.read("F.BIN"), bytes) << c.what << ": the file itself is never written";
+        pool.release(handle);
+    }
+    EXPECT_EQ(pool.handles_in_use(), 0);
+}
+
+TEST(HeldFile, MappedFileCutShortReadsAsZeroBytesFromThenOn) {
+    SimMachine s;
+    Bytes bytes = ramp(2 * map_from, 5);
+    s.dir.write("F.BIN", bytes);
+    s.machine.call([&] {
+        Stream* f = ef_open("F.BIN", "rb-");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(archive.ems_state, 1);
+        uint8_t row[16];
+        ef_seek(f, (int32_t)map_from, 0);
+        ASSERT_EQ(ef_read(row, 1, 16, f), 16);
+        EXPECT_EQ(row[3], bytes[map_from + 3]);
+
+        std::filesystem::resize_file(s.dir / "F.BIN", 4096);
+        ef_seek(f, (int32_t)map_from + 65536, 0);
+        EXPECT_EQ(ef_read(row, 1, 16, f), 16);  // the held copy still has the size it had
+        EXPECT_EQ(Bytes(row, row + 16), Bytes(16, 0));
+        ef_seek(f, 0, 0);
+        EXPECT_EQ(ef_read(row, 1, 16, f), 16);
+        EXPECT_EQ(Bytes(row, row + 16), Bytes(16, 0));
+        ef_close(f);
+    });
+    EXPECT_EQ(s.machine.ems().handles_in_use(), 0);
+}
+
+// Two 640 x 480 true-colour images: an archive of 1.2 MiB, held mapped. It is cut to one
+// page while the first image is shown; saving that image then writes black rows.
+TEST(HeldFile, ArchiveCutShortDuringARunEndsTheRunNormally) {
+    const fixture::SizeRow* two = nullptr;
+    for (const fixture::SizeRow& row : fixture::size_rows())
+        if (row.layout == fixture::Layout::offset_table && row.count == 2) two = &row;
+    ASSERT_NE(two, nullptr);
+    std::vector<uint16_t> words(640 * 480, fixture::rgb15(31, 16, 1));
+    Bytes tim = fixture::tim_direct15(640, 480, words);
+    TempDir dir;
+    dir.write("GAME.PAC", fixture::build_pac_for_row(*two, {tim, tim}));
+    ASSERT_GE(std::filesystem::file_size(dir / "GAME.PAC"), map_from);
+
+    sim::MachineConfig config =
+        SimMachine::config(dir.path(), sim::MachineKind::pc9821_256, false, false, 256, -1);
+    sim::Machine machine(config);
+    bool cut = false;
+    machine.on_wait([&] {
+        if (!cut) std::filesystem::resize_file(dir / "GAME.PAC", 4096);
+        cut = true;
+    });
+    machine.press_while_waiting("S ");
+    sim::RunResult result = machine.run({"GAME.PAC"});
+    EXPECT_EQ(result.end, sim::RunEnd::exited);
+    EXPECT_EQ(machine.ems().handles_in_use(), 0);
+
+    std::vector<std::string> bmps;
+    for (const std::string& name : dir.list())
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".bmp") bmps.push_back(name);
+    ASSERT_EQ(bmps.size(), 1u);
+    Bytes bmp = dir.read(bmps[0]);
+    ASSERT_EQ(bmp.size(), 54u + 640 * 480 * 3);
+    EXPECT_EQ(Bytes(bmp.begin() + 54, bmp.end()), Bytes(640 * 480 * 3, 0));
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// A real X server for the viewer's tests: Xvfb on a display of its own choosing, the
+// viewer's window found and read back through the server (xwd), keys sent with xdotool,
+// and the close request that a window manager sends when a person closes a window.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim_tool/png_file.h"
+
+namespace fixture {
+
+class Xvfb {
+public:
+    Xvfb();  // throws when Xvfb cannot be started
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    const std::string& display() const { return display_; }
+
+    // The visible window of a process, or "" after `seconds`.
+    std::string find_window(pid_t pid, double seconds = 20) const;
+    std::string window_title(const std::string& window) const;
+    // What the server shows in the window, as 8-bit RGB.
+    png::RgbImage read_window(const std::string& window) const;
+    // A key typed on the keyboard while the window has the focus (an xdotool key name).
+    void type_key(const std::string& window, const std::string& key) const;
+    // WM_DELETE_WINDOW, as a window manager sends it for the close button.
+    void ask_to_close(const std::string& window) const;
+
+private:
+    std::string command_output(const std::string& command) const;
+
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// An xwd file's pixels (ZPixmap, 24 or 32 bits a pixel, any byte order) as 8-bit RGB.
+png::RgbImage decode_xwd(const std::string& bytes);
+
+}  // namespace fixture

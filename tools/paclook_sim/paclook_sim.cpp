@@ -1,0 +1,84 @@
+// paclook-sim: runs paclook on the simulated machine. Prints paclook's console output
+// unchanged, writes a PNG of what the monitor shows at every wait after an image and one
+// after the run, and the trace of every machine access. Always exits 0 once it has run.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sim_tool/png_file.h"
+#include "sim_tool/sim_command_line.h"
+
+namespace {
+
+struct Request {
+    sim_tool::CommandLine line;
+    std::string typed, pressed, shots, trace_path;
+};
+
+Request parse(int argc, char** argv) {
+    Request r;
+    std::vector<sim_tool::ToolOption> own = {
+        sim_tool::keys_option("--type", "keys typed ahead, before the program reads any", r.typed),
+        sim_tool::keys_option("--press", "keys pressed one at a time whenever the program waits",
+                              r.pressed),
+        sim_tool::text_option("--shots", "DIR",
+                              "PNG screenshots: pause-NN.png at every wait, end.png after the run",
+                              r.shots),
+        sim_tool::text_option("--trace", "FILE",
+                              "the trace of every port, memory, BIOS and board access",
+                              r.trace_path),
+    };
+    sim_tool::parse_or_exit("paclook-sim", argc, argv, own,
+                            "KEYS may hold \\e (ESC), \\r, \\n, \\t, \\\\ and \\xHH.\n", r.line);
+    return r;
+}
+
+void shoot(const std::string& folder, const std::string& name, const sim::Picture& picture) {
+    std::string path = folder + "/" + name;
+    if (!png::write_rgb(path, picture.width, picture.height, picture.rgb))
+        std::fprintf(stderr, "paclook-sim: cannot write %s\n", path.c_str());
+}
+
+// Runs paclook, writing a screenshot whenever it waits; the machine keeps the end state.
+sim::RunResult run(const Request& r, sim::Machine& machine) {
+    if (!r.shots.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(r.shots, ignored);  // a write failure says the rest
+    }
+    machine.type_ahead(r.typed);
+    machine.press_while_waiting(r.pressed);
+    int pause = 0;
+    machine.on_wait([&] {
+        char name[32];
+        std::snprintf(name, sizeof name, "pause-%02d.png", ++pause);
+        if (!r.shots.empty()) shoot(r.shots, name, machine.hardware().picture());
+    });
+    return machine.run(r.line.program_args);
+}
+
+void write_results(const Request& r, sim::Machine& machine, const sim::RunResult& result) {
+    std::fwrite(result.console.data(), 1, result.console.size(), stdout);
+    std::fflush(stdout);
+    if (result.end == sim::RunEnd::waiting_for_keys)
+        std::fprintf(
+            stderr,
+            "paclook-sim: paclook waits for a key and --press has none left; run stopped\n");
+    if (!r.shots.empty()) shoot(r.shots, "end.png", machine.hardware().picture());
+    if (!r.trace_path.empty()) {
+        std::ofstream trace(r.trace_path);
+        for (const std::string& line : machine.hardware().trace.lines()) trace << line << '\n';
+        if (!trace) std::fprintf(stderr, "paclook-sim: cannot write %s\n", r.trace_path.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Request request = parse(argc, argv);
+    sim::Machine machine(request.line.config);
+    sim::RunResult result = run(request, machine);
+    write_results(request, machine, result);
+    return 0;
+}
