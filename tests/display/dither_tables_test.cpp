@@ -59,7 +59,8 @@ struct DitherTables : ::testing::Test {
 
     // Both start from the reference's carry and state.
     void load(const Reference& ref) {
-        std::memcpy(display.dither_carry, ref.carry, sizeof ref.carry);
+        for (int i = 0; i < 642; ++i)
+            for (int c = 0; c < 3; ++c) display.dither_carry[i][c] = ref.carry[i][c];
         display.random_state = ref.state;
     }
 
