@@ -104,27 +104,24 @@ std::vector<int16_t> rows_of(int16_t width, int count) {
     return std::vector<int16_t>((size_t)count, width);
 }
 
+// 51 whole rows and a row of 128: the 32,768 15-bit words.
+std::vector<int16_t> every_word_rows() {
+    std::vector<int16_t> widths = rows_of(640, 51);
+    widths.push_back(128);
+    return widths;
+}
+
 std::mt19937 bytes_seed(int y) { return std::mt19937(1234u + (unsigned)y); }
 
 const RowsCase rows_cases[] = {
-    // 51 whole rows and a row of 128: each 15-bit word once, through bgr_from_15.
-    {"every 15-bit word in order",
-     [] {
-         auto w = rows_of(640, 51);
-         w.push_back(128);
-         return w;
-     }(),
+    // Each 15-bit word once, through bgr_from_15.
+    {"every 15-bit word in order", every_word_rows(),
      [](int y, uint8_t* bgr) {
          for (int x = 0; x < 640; ++x) bgr_from_15(word_at(y, x, 1), bgr + 3 * x);
      },
      0, 1},
     // An odd stride visits every word too, each beside other neighbours and carries.
-    {"every 15-bit word, stride 4,097",
-     [] {
-         auto w = rows_of(640, 51);
-         w.push_back(128);
-         return w;
-     }(),
+    {"every 15-bit word, stride 4,097", every_word_rows(),
      [](int y, uint8_t* bgr) {
          for (int x = 0; x < 640; ++x) bgr_from_15(word_at(y, x, 4097), bgr + 3 * x);
      },
