@@ -64,7 +64,8 @@
     const down = (window.innerHeight - top - 110) / canvas.height;
     const whole = Math.floor(Math.min(across, down));
     const scale = whole >= 1 ? whole : Math.min(1, room / canvas.width);
-    canvas.style.width = canvas.width * scale + 'px';
+    // The box takes the screen's width, so that the status and the gallery wrap under it.
+    canvas.style.width = canvas.parentElement.style.width = canvas.width * scale + 'px';
     canvas.classList.toggle('smooth', scale < 1);
   }
 
@@ -209,7 +210,7 @@
     const item = document.createElement('li');
     item.appendChild(entry.link);
     run.list.appendChild(item);
-    run.zipButton.textContent = `Download all ${run.files.size} as one ZIP`;
+    run.zipButton.textContent = run.files.size === 1 ? 'Download it as a ZIP' : `Download all ${run.files.size} as one ZIP`;
   }
 
   function listRun(run) {

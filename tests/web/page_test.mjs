@@ -279,12 +279,13 @@ function checkGallery(pictures, files, what) {
 
 // Each pause of a run against paclook-sim's, with the key of each pause pressed where the
 // focus is put: [key, selector to focus first or null].
-async function pressThrough(sim, keys, run = 0) {
+async function pressThrough(sim, keys, run = 0, atPause = async () => {}) {
   const differing = [];
   for (let pause = 1; pause <= keys.length; ++pause) {
     await waitForPause(pause, run);
     const diff = await canvasDiffers(sim.pause(pause));
     if (diff) differing.push(`pause ${pause}: ${diff}`);
+    await atPause(pause);
     const [key, focus] = keys[pause - 1];
     if (focus) await page.focus(focus);
     await page.keyboard.press(key);
@@ -336,9 +337,10 @@ async function showBoard() {
   await openPage();
   await settle('pc9821-board', '');
   await dropFiles({ [name]: example(name) });
-  await waitForPause(1);
-  if (opt.screenshot) await page.screenshot({ path: opt.screenshot });
-  const differing = await pressThrough(sim, [['S', null], [' ', null], ['Escape', null]]);
+  const differing = await pressThrough(sim, [['S', null], [' ', null], ['Escape', null]], 0, async (pause) => {
+    // --screenshot FILE: the whole page at the second pause, the first image saved, for the documentation.
+    if (pause === 2 && opt.screenshot) await page.screenshot({ path: opt.screenshot });
+  });
   await waitForRun(1);
   const end = await canvasDiffers(sim.end());
   if (end) differing.push('end: ' + end);
