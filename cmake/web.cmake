@@ -39,6 +39,18 @@ if(web_jobs EQUAL 0 OR web_jobs GREATER 8)
   set(web_jobs 8)
 endif()
 
+# The page zips a run's files with fflate, which ./run-tests installs with npm into
+# build/web-npm; its browser build goes into the site, so nothing is fetched at run time.
+set(npm_modules ${CMAKE_BINARY_DIR}/web-npm/node_modules)
+set(fflate_copy)
+if(EXISTS ${npm_modules}/fflate/umd/index.js)
+  set(fflate_copy
+    COMMAND ${CMAKE_COMMAND} -E copy ${npm_modules}/fflate/umd/index.js ${PACLOOK_WEB_SITE}/fflate.js
+    COMMAND ${CMAKE_COMMAND} -E copy ${npm_modules}/fflate/LICENSE ${PACLOOK_WEB_SITE}/fflate-LICENSE.txt)
+else()
+  message(STATUS "The web page offers no ZIP: fflate is not in ${npm_modules} (./run-tests installs it)")
+endif()
+
 include(ExternalProject)
 ExternalProject_Add(paclook_web
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/web
@@ -49,18 +61,29 @@ ExternalProject_Add(paclook_web
   BUILD_COMMAND ${em_env} ${PACLOOK_EMXX} --check
     COMMAND ${em_env} ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel ${web_jobs}
   INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_directory <BINARY_DIR>/site ${PACLOOK_WEB_SITE}
+    ${fflate_copy}
   BUILD_ALWAYS 1)
 
-# Browser tests: headless Chromium through puppeteer-core, which ./run-tests installs with
-# npm into build/web-npm.
+# Browser tests: headless Chromium and Firefox ESR (WebDriver BiDi) through puppeteer-core,
+# which ./run-tests installs with npm into build/web-npm with axe-core; a browser that is
+# missing skips its tests.
+find_program(PACLOOK_FIREFOX NAMES firefox-esr firefox)
 if(BUILD_TESTING)
-  set(npm_modules ${CMAKE_BINARY_DIR}/web-npm/node_modules)
-  foreach(scenario show-pc9821 show-board show-all no-wait convert bad-input)
-    add_test(NAME web_${scenario}
-      COMMAND ${PACLOOK_NODE} ${CMAKE_SOURCE_DIR}/tests/web/page_test.mjs ${scenario}
-        --site ${PACLOOK_WEB_SITE} --chromium "${PACLOOK_CHROMIUM}"
-        --paclook $<TARGET_FILE:paclook> --paclook-sim $<TARGET_FILE:paclook-sim>
-        --pacgen $<TARGET_FILE:pacgen> --node-modules ${npm_modules})
-    set_tests_properties(web_${scenario} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 300)
+  foreach(browser chromium firefox)
+    if(browser STREQUAL chromium)
+      set(prefix web)
+      set(browser_bin "${PACLOOK_CHROMIUM}")
+    else()
+      set(prefix web-firefox)
+      set(browser_bin "${PACLOOK_FIREFOX}")
+    endif()
+    foreach(scenario show-pc9821 show-board show-all no-wait convert bad-input phone mid-run accessible)
+      add_test(NAME ${prefix}_${scenario}
+        COMMAND ${PACLOOK_NODE} ${CMAKE_SOURCE_DIR}/tests/web/page_test.mjs ${scenario}
+          --site ${PACLOOK_WEB_SITE} --browser ${browser} --browser-bin "${browser_bin}"
+          --paclook $<TARGET_FILE:paclook> --paclook-sim $<TARGET_FILE:paclook-sim>
+          --pacgen $<TARGET_FILE:pacgen> --node-modules ${npm_modules})
+      set_tests_properties(${prefix}_${scenario} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 300)
+    endforeach()
   endforeach()
 endif()

@@ -1,7 +1,9 @@
 'use strict';
 // The page around the module: archives in through the file input or a drop, keys in while
-// the program waits, the screen on the canvas, the console decoded from Shift-JIS, and every
-// BMP file the program writes handed to the browser as a download.
+// the program waits (from the keyboard wherever the focus is, the buttons under the screen or
+// a tap on it), the screen on the canvas, the console decoded from Shift-JIS, and every BMP
+// file the program writes kept for the run: a download when S asked for it, a thumbnail in
+// the gallery, a link in the run's list and an entry of the run's ZIP.
 (() => {
   const inputDir = '/in';   // the program's current directory: the chosen files only
   const outputDir = '/out'; // drive B:, where the BMP files go
@@ -11,40 +13,60 @@
     'pc9801': { kind: 1, board: 0 },
   };
 
-  const canvas = document.getElementById('screen');
+  const byId = (id) => document.getElementById(id);
+  const canvas = byId('screen');
   const context = canvas.getContext('2d');
-  const consolePane = document.getElementById('console');
-  const status = document.getElementById('status');
-  const savedList = document.getElementById('saved');
-  const drop = document.getElementById('drop');
+  const consolePane = byId('console');
+  const status = byId('status');
+  const drop = byId('drop');
+  const fileInput = byId('files');
+  const again = byId('again');
+  const keyButtons = Array.from(document.querySelectorAll('#keys button'));
+  const gallery = byId('gallery');
+  const viewer = byId('viewer');
   const decoder = new TextDecoder('shift_jis');
   const downloadGapMs = 200;
+  const runsListed = 5; // older runs leave the list, and their files the page's memory
 
-  // What the tests and a curious user can read: timings, the last console bytes, the pauses.
+  // What the tests and a curious user can read: timings, the console bytes, the pauses.
   const page = window.paclookPage = {
     ready: false, running: false, waiting: false, pauses: 0, redraws: 0, runs: 0,
-    consoleBytes: new Uint8Array(0), saved: [], moduleReadyMs: 0, timings: [],
+    consoleBytes: new Uint8Array(0), consoles: [], written: [], downloaded: [],
+    moduleReadyMs: 0, timings: [],
     // What the page holds in memory; a larger file is shown to the program as one it cannot
     // read, with its real size, so that the program answers it with its own message.
     largestFile: 256 * 1024 * 1024,
+    // How long a running program's screen stands before the next redraw: about as often as
+    // a monitor would show it.
+    redrawGapMs: 40,
   };
 
   let core = null;
-  let chosen = [];          // the File objects of the last choice
+  let choice = null;        // the last choice: { entries: [{ file, taken, note }], files }
+  let pending = null;       // a choice made during a run, started once the run has ended
+  let current = null;       // the run going on or last ended
   let keyWanted = null;     // resolves the program's wait with a key code
+  let typedAhead = [];      // keys pressed while the program did not wait
+  let saveAsked = false;    // S was the key at the last pause: its file is downloaded
+  let spaceTaken = false;   // the space's press went to the program, so its release must not click
   let drawStarted = 0;      // when the program last started to draw
   let runStarted = 0;
-  let typedAhead = [];      // keys pressed while the program did not wait
+  const listedRuns = [];
 
   function setStatus(text) { status.textContent = text; }
 
-  // The largest whole factor that leaves room for the console beside and the controls above.
+  // The largest whole factor that leaves room for the console beside and the controls above;
+  // on a window narrower than the screen, its width.
   function fitCanvas() {
-    const across = (drop.clientWidth - 320) / canvas.width;
-    const down = (window.innerHeight - drop.getBoundingClientRect().top - 60) / canvas.height;
-    const factor = Math.max(1, Math.floor(Math.min(across, down)));
-    canvas.style.width = canvas.width * factor + 'px';
-    canvas.style.height = canvas.height * factor + 'px';
+    const room = drop.clientWidth;
+    const across = (room - 16 - 280) / canvas.width;
+    const top = drop.getBoundingClientRect().top + window.scrollY;
+    const down = (window.innerHeight - top - 110) / canvas.height;
+    const whole = Math.floor(Math.min(across, down));
+    const scale = whole >= 1 ? whole : Math.min(1, room / canvas.width);
+    // The box takes the screen's width, so that the status and the gallery wrap under it.
+    canvas.style.width = canvas.parentElement.style.width = canvas.width * scale + 'px';
+    canvas.classList.toggle('smooth', scale < 1);
   }
 
   // The moment of a picture: the run has ended, waits for a key, or is going on.
@@ -65,24 +87,34 @@
       image.data[j + 3] = 255;
     }
     context.putImageData(image, 0, 0);
-    showConsole(consoleBytes);
+    const lines = showConsole(consoleBytes).split('\n');
+    noteChosen(lines);
     handOverFiles();
     if (moment === ended) page.lastRunMs = now - runStarted;
     if (moment === running) page.redraws += 1;
-    if (moment === waiting) {
-      page.timings.push(now - drawStarted);
-      page.pauses += 1;
-      page.waiting = true;
-      setStatus('Image ' + page.pauses + ': space for the next, S to save, ESC to end.');
-    }
+    if (moment !== waiting) return;
+    saveAsked = false;
+    page.timings.push(now - drawStarted);
+    page.pauses += 1;
+    const archive = archiveShown(lines);
+    current.image = archive === current.archive ? current.image + 1 : 1;
+    current.archive = archive;
+    const what = archive ? `${archive}, image ${current.image}` : `image ${page.pauses}`;
+    canvas.setAttribute('aria-label', 'PC-98 screen: ' + what);
+    page.waiting = true;
+    setStatus(`Showing ${what}: space, Next or a tap on the screen for the next, S to save, ESC to end.`);
   }
 
   function showConsole(bytes) {
     const bells = bytes.filter((b) => b === 7).length;
     if (bells > page.consoleBytes.filter((b) => b === 7).length) ring();
     page.consoleBytes = bytes;
-    consolePane.textContent = decoder.decode(bytes.filter((b) => b !== 7));
-    consolePane.scrollTop = consolePane.scrollHeight;
+    const text = decoder.decode(bytes.filter((b) => b !== 7));
+    if (consolePane.textContent !== text) {
+      consolePane.textContent = text;
+      consolePane.scrollTop = consolePane.scrollHeight;
+    }
+    return text;
   }
 
   function ring() {
@@ -98,54 +130,209 @@
     } catch (e) { /* a page without sound still works */ }
   }
 
-  // Every file the program has written since the last look is downloaded and removed.
+  // The program names each file as it takes it up: alone on its line for an archive, followed
+  // by a tab and its note for a file it does not take.
+  function consoleLineOf(lines, name) {
+    return lines.find((line) => line === name || line.startsWith(name + '\t'));
+  }
+
+  function archiveShown(lines) {
+    for (let i = lines.length - 1; i >= 0; --i)
+      if (current.names.includes(lines[i])) return lines[i];
+    return '';
+  }
+
+  function noteChosen(lines) {
+    if (!current || current.choice !== choice) return;
+    for (const entry of choice.entries) {
+      if (!entry.taken) continue;
+      const name = entry.file.name;
+      const line = consoleLineOf(lines, name);
+      entry.note.textContent = line === undefined ? (page.running ? 'not reached yet' : 'not reached')
+        : line === name ? 'recognised as an archive'
+          : 'not recognised: ' + line.slice(name.length + 1);
+    }
+  }
+
+  function listChosen(entries) {
+    const list = byId('chosen');
+    list.textContent = '';
+    byId('chosen-none').hidden = entries.length > 0;
+    for (const entry of entries) {
+      const item = document.createElement('li');
+      const name = document.createElement('span');
+      name.className = 'file-name';
+      name.textContent = entry.file.name;
+      entry.note = document.createElement('span');
+      entry.note.className = 'file-note';
+      entry.note.textContent = entry.taken ? 'waiting for the program' : 'left out: its name cannot be given to the program';
+      item.append(name, ` ${entry.file.size.toLocaleString('en')} bytes: `, entry.note);
+      list.appendChild(item);
+    }
+  }
+
+  // Every file the program has written since the last look is taken out of the module.
   function handOverFiles() {
     for (const name of core.FS.readdir(outputDir)) {
       if (name === '.' || name === '..') continue;
       const path = outputDir + '/' + name;
       const bytes = core.FS.readFile(path);
       core.FS.unlink(path);
-      download(name, bytes);
+      keep(name, bytes);
     }
   }
 
-  function download(name, bytes) {
+  // A file written again in the same run (S twice on one image) replaces its first version.
+  function keep(name, bytes) {
+    const run = current;
     const url = URL.createObjectURL(new Blob([bytes], { type: 'image/bmp' }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    link.textContent = name;
-    const item = document.createElement('li');
-    item.appendChild(link);
-    savedList.appendChild(item);
-    page.saved.push(name);
-    queued.push(link);
-    if (queued.length === 1) setTimeout(nextDownload, 0);
+    page.written.push(name);
+    let entry = run.files.get(name);
+    if (entry) {
+      URL.revokeObjectURL(entry.url);
+      Object.assign(entry, { bytes, url });
+      entry.link.href = entry.thumb.src = url;
+    } else {
+      entry = { name, bytes, url };
+      run.files.set(name, entry);
+      listFile(run, entry);
+      galleryAdd(entry);
+    }
+    if (saveAsked) download(name, url);
   }
+
+  function listFile(run, entry) {
+    if (!run.section) listRun(run);
+    entry.link = document.createElement('a');
+    entry.link.href = entry.url;
+    entry.link.download = entry.name;
+    entry.link.textContent = entry.name;
+    const item = document.createElement('li');
+    item.appendChild(entry.link);
+    run.list.appendChild(item);
+    run.zipButton.textContent = run.files.size === 1 ? 'Download it as a ZIP' : `Download all ${run.files.size} as one ZIP`;
+  }
+
+  function listRun(run) {
+    run.section = document.createElement('section');
+    run.section.className = 'run';
+    const title = document.createElement('h3');
+    title.textContent = `Run ${run.number}: ${run.names.length === 1 ? run.names[0] : run.names.length + ' files'}`;
+    run.zipButton = document.createElement('button');
+    run.zipButton.type = 'button';
+    run.zipButton.hidden = !window.fflate;
+    run.zipButton.addEventListener('click', () => downloadZip(run));
+    run.list = document.createElement('ul');
+    run.section.append(title, run.zipButton, run.list);
+    const saved = byId('saved');
+    saved.insertBefore(run.section, saved.firstChild);
+    byId('saved-none').hidden = true;
+    listedRuns.push(run);
+    if (listedRuns.length > runsListed) {
+      const old = listedRuns.shift();
+      old.section.remove();
+      for (const entry of old.files.values()) URL.revokeObjectURL(entry.url);
+    }
+  }
+
+  // The run's files in one ZIP, made in the page when asked for: nothing leaves it.
+  function downloadZip(run) {
+    const entries = {};
+    for (const [name, entry] of run.files) entries[name] = entry.bytes;
+    const zipped = window.fflate.zipSync(entries, { level: 6 });
+    const base = run.names.length === 1 ? run.names[0].replace(/\.[^.]*$/, '') : 'paclook-run-' + run.number;
+    const url = URL.createObjectURL(new Blob([zipped], { type: 'application/zip' }));
+    download(base + '.zip', url);
+    // A moment is enough for the browser to take the download; the bytes then go.
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  function galleryAdd(entry) {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    entry.thumb = document.createElement('img');
+    entry.thumb.src = entry.url;
+    entry.thumb.alt = '';
+    const name = document.createElement('span');
+    name.textContent = entry.name;
+    button.append(entry.thumb, name);
+    button.addEventListener('click', () => openViewer(entry));
+    item.appendChild(button);
+    gallery.appendChild(item);
+    byId('gallery-box').hidden = false;
+  }
+
+  function openViewer(entry) {
+    byId('viewer-title').textContent = entry.name;
+    const image = byId('viewer-image');
+    image.src = entry.url;
+    image.alt = 'The image ' + entry.name + ' at its own size';
+    const link = byId('viewer-download');
+    link.href = entry.url;
+    link.download = entry.name;
+    link.textContent = 'Download ' + entry.name;
+    viewer.showModal();
+  }
+  byId('viewer-close').addEventListener('click', () => viewer.close());
 
   // Browsers drop some of many downloads started at once: one at a time, a moment apart.
   const queued = [];
+  function download(name, url) {
+    page.downloaded.push(name);
+    queued.push([name, url]);
+    if (queued.length === 1) setTimeout(nextDownload, 0);
+  }
   function nextDownload() {
-    queued.shift().click();
+    const [name, url] = queued[0];
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.click();
+    queued.shift();
     if (queued.length) setTimeout(nextDownload, downloadGapMs);
   }
 
-  // The program's key for a key of the page; null for keys that type nothing.
+  // The program's key for a key of the page; null for keys that are the browser's (Tab moves
+  // the focus, arrows scroll, shortcuts stay shortcuts).
   function keyCode(event) {
-    const named = { Escape: 27, Enter: 13, Tab: 9, Backspace: 8, ' ': 32 };
+    if (event.altKey || event.metaKey || event.ctrlKey) return null;
+    const named = { Escape: 27, Enter: 13, Backspace: 8, ' ': 32 };
     if (event.key in named) return named[event.key];
     if (event.key.length !== 1) return null;
     const code = event.key.charCodeAt(0);
-    if (event.ctrlKey && code >= 64 && code < 128) return code & 0x1f;
     return code < 256 ? code : null;
   }
 
+  function isTextField(target) {
+    if (target instanceof HTMLTextAreaElement || (target instanceof HTMLElement && target.isContentEditable))
+      return true;
+    return target instanceof HTMLInputElement &&
+      !['file', 'radio', 'checkbox', 'button', 'submit', 'reset', 'range', 'color'].includes(target.type);
+  }
+
+  function keysForProgram(event) {
+    return page.running && !viewer.open && !isTextField(event.target);
+  }
+
+  // During a run the keys are the program's wherever the focus is: a space or Enter on the
+  // file input types a key instead of opening the file dialog.
   document.addEventListener('keydown', (event) => {
-    if (!page.running || event.altKey || event.metaKey) return;
-    if (event.target instanceof HTMLInputElement && event.target.type === 'file') return;
+    if (!keysForProgram(event)) return;
     const code = keyCode(event);
     if (code === null) return;
     event.preventDefault();
+    if (code === 32) spaceTaken = true;
+    press(code);
+  });
+  document.addEventListener('keyup', (event) => {
+    if (event.key !== ' ' || !spaceTaken) return;
+    spaceTaken = false;
+    event.preventDefault();
+  });
+
+  function press(code) {
+    if (!page.running) return;
     if (!keyWanted) {
       typedAhead.push(code);
       return;
@@ -153,9 +340,15 @@
     const resolve = keyWanted;
     keyWanted = null;
     page.waiting = false;
+    if (code === 83 || code === 115) saveAsked = true;
     drawStarted = performance.now();
     resolve(code);
-  });
+  }
+
+  for (const button of keyButtons)
+    button.addEventListener('click', () => press(Number(button.dataset.key)));
+  // A tap or click on the screen is the next image, as a key is.
+  canvas.addEventListener('click', () => press(32));
 
   function clearDir(dir) {
     for (const name of core.FS.readdir(dir))
@@ -181,7 +374,7 @@
 
   // The command line for the files and the settings chosen in the page.
   function commandLine(files) {
-    const settings = new FormData(document.getElementById('settings'));
+    const settings = new FormData(byId('settings'));
     const option = settings.get('option');
     const args = option ? [option] : [];
     // Several files go in as a pattern, as one would name them on the command line.
@@ -189,54 +382,102 @@
     return { machine: machines[settings.get('machine')], args };
   }
 
-  async function run() {
-    if (!core || chosen.length === 0) return;
-    if (page.running) {
-      setStatus('A run is going on: ESC ends it.');
+  // Machine and option hold for a whole run; the keys under the screen serve only a run.
+  function setRunning(on) {
+    page.running = on;
+    byId('machine').disabled = byId('option').disabled = on;
+    for (const button of keyButtons) button.disabled = !on;
+    again.disabled = !core || !choice || choice.files.length === 0;
+  }
+
+  function clearGallery() {
+    gallery.textContent = '';
+    byId('gallery-box').hidden = true;
+  }
+
+  async function run(runChoice) {
+    if (!core) {
+      pending = runChoice;
       return;
     }
-    const files = chosen;
-    page.running = true;
-    document.getElementById('again').disabled = true;
+    const files = runChoice.files;
+    // Read before the lock: the controls of a disabled fieldset are not in its form's data.
+    const { machine, args } = commandLine(files);
+    current = { number: page.runs + 1, choice: runChoice, names: files.map((f) => f.name),
+      files: new Map(), section: null, archive: '', image: 0 };
+    setRunning(true);
     page.pauses = page.redraws = 0;
     page.timings = [];
     page.consoleBytes = new Uint8Array(0);
     typedAhead = [];
+    saveAsked = false;
+    clearGallery();
+    canvas.setAttribute('aria-label', 'PC-98 screen: the run is starting');
+    // Keys go to the program from now on; with the focus on the screen, they are seen to.
+    canvas.focus();
     try {
       setStatus('Reading the files…');
       await placeFiles(files);
-      const { machine, args } = commandLine(files);
+      noteChosen([]);
       setStatus('Running…');
       runStarted = drawStarted = performance.now();
       await core.ccall('paclook_web_run', 'number',
         ['number', 'number', 'string', 'string', 'string'],
         [machine.kind, machine.board, inputDir, outputDir, args.join('\n')], { async: true });
-      setStatus('The run has ended. Choose or drop archives to run again.');
+      canvas.setAttribute('aria-label', 'PC-98 screen at the end of the run');
+      setStatus('The run has ended. Choose or drop archives, or run them again.');
     } catch (error) {
       // The module is of no further use after a failure inside it: a fresh one takes over.
       keyWanted = null;
-      page.waiting = false;
       setStatus('The run failed (' + error + '); the program is loaded afresh.');
       core = null;
       loadCore();
     } finally {
       page.runs += 1;
-      page.running = false;
-      document.getElementById('again').disabled = false;
+      page.consoles.push(page.consoleBytes);
+      page.waiting = false;
+      setRunning(false);
+      if (pending && core) {
+        const next = pending;
+        pending = null;
+        run(next);
+      }
     }
   }
 
-  function choose(files) {
-    // Names that could not reach the program as one argument are left out.
-    chosen = Array.from(files).filter((f) => f.name.length > 0 && !/[\n\\/]/.test(f.name));
-    run();
+  // A choice made during a run ends it as ESC does; the new run starts when it has ended.
+  function start(runChoice) {
+    if (!page.running) {
+      run(runChoice);
+      return;
+    }
+    pending = runChoice;
+    setStatus('Ending this run for the new one…');
+    press(27);
   }
 
-  document.getElementById('files').addEventListener('change', (event) => {
-    choose(event.target.files);
-    event.target.value = '';
-  });
-  document.getElementById('again').addEventListener('click', run);
+  function choose(fileList) {
+    const entries = Array.from(fileList, (file) => ({
+      file,
+      // Names that could not reach the program as one argument are left out.
+      taken: file.name.length > 0 && !/[\n\\/]/.test(file.name),
+    }));
+    choice = { entries, files: entries.filter((e) => e.taken).map((e) => e.file) };
+    listChosen(entries);
+    byId('files-chosen').textContent = entries.length === 1 ? entries[0].file.name : `${entries.length} files`;
+    again.disabled = !core || choice.files.length === 0;
+    if (choice.files.length === 0) {
+      setStatus('None of these files can be given to the program.');
+      return;
+    }
+    start(choice);
+  }
+
+  // The input is emptied as its dialog opens, so that the same files chosen again (after a
+  // change of machine) are a choice too; the text beside it keeps naming the last choice.
+  fileInput.addEventListener('click', () => { fileInput.value = ''; });
+  fileInput.addEventListener('change', () => { if (fileInput.files.length) choose(fileInput.files); });
+  again.addEventListener('click', () => { if (choice && choice.files.length) start(choice); });
   // Files dropped anywhere on the page are taken: elsewhere the browser would open them.
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
@@ -248,7 +489,9 @@
   document.addEventListener('drop', (event) => {
     event.preventDefault();
     drop.classList.remove('dragging');
-    if (event.dataTransfer && event.dataTransfer.files.length) choose(event.dataTransfer.files);
+    const files = event.dataTransfer && event.dataTransfer.files;
+    if (!files || !files.length) return;
+    choose(files);
   });
   window.addEventListener('resize', fitCanvas);
   fitCanvas();
@@ -271,6 +514,7 @@
       paclookKey: () => new Promise((resolve) => { keyWanted = resolve; }),
       paclookYield: yieldToBrowser,
       paclookTypedKey: () => (typedAhead.length ? typedAhead.shift() : -1),
+      paclookRedrawMs: () => page.redrawGapMs,
       print: () => {},
       printErr: () => {},
     }).then((module) => {
@@ -279,7 +523,14 @@
       core = module;
       page.moduleReadyMs = performance.now() - loadStarted;
       page.ready = true;
-      if (!page.running && page.runs === 0) setStatus('Ready: choose or drop archives.');
+      setRunning(false);
+      if (pending) {
+        const next = pending;
+        pending = null;
+        run(next);
+      } else if (page.runs === 0) {
+        setStatus('Ready: choose or drop archives.');
+      }
     }, (error) => setStatus('The program could not be loaded: ' + error));
   }
   loadCore();

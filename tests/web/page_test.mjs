@@ -1,10 +1,11 @@
-// The web page in headless Chromium, driven as a person would: archives through the file
-// input or a drop, keys pressed in the page, downloads caught in a folder. What the page
-// shows and saves is compared with paclook-sim's screenshots and the Linux build's files.
+// The web page in headless Chromium or Firefox ESR, driven as a person would: archives through
+// the file input or a drop, keys pressed in the page, taps on a phone-sized page, downloads
+// caught in a folder. What the page shows and saves is compared with paclook-sim's
+// screenshots and the Linux build's files. Every wait is for what is checked next.
 //
-//   node page_test.mjs SCENARIO --site DIR --chromium BIN --paclook BIN --paclook-sim BIN
-//                      --pacgen BIN --node-modules DIR [--screenshot PNG]
-// Exit 77 (skipped) when puppeteer-core or Chromium is missing.
+//   node page_test.mjs SCENARIO --site DIR --browser chromium|firefox --browser-bin BIN
+//        --paclook BIN --paclook-sim BIN --pacgen BIN --node-modules DIR [--screenshot PNG]
+// Exit 77 (skipped) when puppeteer-core or the browser is missing.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -12,26 +13,33 @@ import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
+import { decodeBmp } from './bmp.mjs';
 import { decodePng } from './png.mjs';
 import { serveFolder } from './server.mjs';
+import { readZip } from './zip.mjs';
 
 const [scenario, ...rest] = process.argv.slice(2);
 const opt = {};
-// Every value is a path; made absolute, as the runs below change their folder.
-for (let i = 0; i + 1 < rest.length; i += 2) opt[rest[i].replace(/^--/, '')] = path.resolve(rest[i + 1]);
+// Every value but the browser's name is a path; made absolute, as the runs below change their folder.
+for (let i = 0; i + 1 < rest.length; i += 2) {
+  const name = rest[i].replace(/^--/, '');
+  opt[name] = name === 'browser' || rest[i + 1] === '' ? rest[i + 1] : path.resolve(rest[i + 1]);
+}
+const firefox = opt.browser === 'firefox';
 
 function skip(why) {
   console.log('skipped: ' + why);
   process.exit(77);
 }
 
+const requireModule = createRequire(path.join(opt['node-modules'] || '.', 'x.js'));
 let puppeteer;
 try {
-  puppeteer = createRequire(path.join(opt['node-modules'] || '.', 'x.js'))('puppeteer-core');
+  puppeteer = requireModule('puppeteer-core');
 } catch (e) {
   skip('puppeteer-core is not installed in ' + opt['node-modules']);
 }
-if (!opt.chromium || !fs.existsSync(opt.chromium)) skip('no Chromium');
+if (!opt['browser-bin'] || !fs.existsSync(opt['browser-bin'])) skip('no ' + opt.browser);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'paclook-web-'));
 const failures = [];
@@ -44,6 +52,8 @@ function check(ok, what) {
 const examples = path.join(work, 'examples');
 execFileSync(opt.pacgen, [examples]);
 const archives = fs.readdirSync(examples).filter((n) => n.endsWith('.PAC')).sort();
+const example = (name) => fs.readFileSync(path.join(examples, name));
+const allArchives = () => Object.fromEntries(archives.map((n) => [n, example(n)]));
 
 function folderWith(name, files) {
   const dir = path.join(work, name);
@@ -63,7 +73,8 @@ function simRun(dir, machine, board, keys, args, typed = '') {
   const console = execFileSync(opt['paclook-sim'],
     ['--machine', machine, ...(board ? ['--board'] : []), '--press', keys, '--type', typed,
       '--shots', shots, '--dir', dir, '--', ...args]);
-  return { console, shots };
+  const shot = (name) => decodePng(fs.readFileSync(path.join(shots, name)));
+  return { console, shots, pause: (n) => shot(`pause-${String(n).padStart(2, '0')}.png`), end: () => shot('end.png') };
 }
 
 function readFolder(dir) {
@@ -81,10 +92,13 @@ function samePicture(a, b) {
   return differ === 0 ? '' : differ + ' pixels differ';
 }
 
+const digestOf = (picture) =>
+  `${picture.width}x${picture.height} ` + createHash('sha256').update(picture.rgb).digest('hex');
+
 function sameFiles(got, want, what) {
   const names = Object.keys(want);
   check(JSON.stringify(Object.keys(got).sort()) === JSON.stringify(names),
-    `${what}: the files ${names.join(' ')} (got ${Object.keys(got).sort().join(' ')})`);
+    `${what}: the files ${names.length > 8 ? names.length : names.join(' ')} (got ${Object.keys(got).length > 8 ? Object.keys(got).length : Object.keys(got).sort().join(' ')})`);
   const differing = names.filter((n) => got[n] && !got[n].equals(want[n]));
   check(differing.length === 0, `${what}: byte-identical to the Linux build's` +
     (differing.length ? ` (differ: ${differing.join(' ')})` : ''));
@@ -93,22 +107,24 @@ function sameFiles(got, want, what) {
 const server = await serveFolder(opt.site);
 const downloads = path.join(work, 'downloads');
 fs.mkdirSync(downloads);
-const browser = await puppeteer.launch({
-  executablePath: opt.chromium,
-  headless: true,
-  // As root, Chromium starts only without its sandbox.
-  args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
-});
-const cdp = await browser.target().createCDPSession();
-await cdp.send('Browser.setDownloadBehavior',
-  { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
-let downloadsDone = 0;
-cdp.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') ++downloadsDone; });
-
-const page = await browser.newPage();
-await page.setViewport({ width: 1280, height: 900 });
+// The machine has no network: the browsers are kept from looking for one.
+const browser = await puppeteer.launch(firefox
+  ? { browser: 'firefox', executablePath: opt['browser-bin'], headless: true }
+  : {
+    executablePath: opt['browser-bin'],
+    headless: true,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync',
+      // As root, Chromium starts only without its sandbox.
+      ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
+  });
+const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+const page = await context.newPage();
+const desktop = { width: 1280, height: 900 };
+await page.setViewport(desktop);
 const pageErrors = [];
 page.on('pageerror', (e) => pageErrors.push(String(e)));
+page.on('console', (m) => { if (m.type() === 'error') pageErrors.push('console: ' + m.text()); });
 
 async function openPage(url = server.url + 'index.html') {
   await page.goto(url);
@@ -121,15 +137,17 @@ async function settle(machine, option) {
   await page.click(`input[name=option][value="${option}"]`);
 }
 
+// Through the file dialog, as a person chooses: a click on the input, then the files.
 async function chooseFiles(paths) {
-  const input = await page.$('#files');
-  await input.uploadFile(...paths);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('label[for=files]')]);
+  await chooser.accept(paths);
 }
 
-// A drop event carrying the files, as the browser builds it for a dragged file.
-async function dropFiles(files) {
+// A drop event carrying the files, as the browser builds it for a dragged file; then, in the
+// same task, the keys (typed before the program can read any).
+async function dropFiles(files, keys = []) {
   const payload = Object.entries(files).map(([name, bytes]) => [name, bytes.toString('base64')]);
-  await page.evaluate((payload) => {
+  await page.evaluate((payload, keys) => {
     const transfer = new DataTransfer();
     for (const [name, base64] of payload) {
       const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -138,11 +156,27 @@ async function dropFiles(files) {
     const target = document.getElementById('drop');
     target.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     target.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, payload);
+    for (const key of keys)
+      document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+  }, payload, keys);
 }
 
-// The canvas against a picture: a digest of its RGB bytes first, every pixel only when the
-// digests differ (a PNG of the canvas takes long, and most pauses match).
+// A finger's tap in the middle of an element. Firefox refuses the pen angle that puppeteer's
+// touchscreen sends with a touch: there the same tap goes without it.
+async function tap(selector) {
+  const handle = await page.$(selector);
+  await handle.scrollIntoView();
+  const box = await handle.boundingBox();
+  const x = Math.round(box.x + box.width / 2), y = Math.round(box.y + box.height / 2);
+  if (!firefox) return page.touchscreen.tap(x, y);
+  await page.mainFrame().browsingContext.performActions([{
+    type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' },
+    actions: [{ type: 'pointerMove', x, y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }],
+  }]);
+}
+
+// The canvas against a picture: a digest of its RGB bytes at its own size first, every pixel
+// only when the digests differ (a PNG of the canvas takes long, and most pauses match).
 async function canvasDiffers(picture) {
   const digest = await page.evaluate(async () => {
     const canvas = document.getElementById('screen');
@@ -156,8 +190,7 @@ async function canvasDiffers(picture) {
     const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', rgb));
     return `${canvas.width}x${canvas.height} ` + Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join('');
   });
-  const want = `${picture.width}x${picture.height} ` + createHash('sha256').update(picture.rgb).digest('hex');
-  return digest === want ? '' : samePicture(await canvasPicture(), picture);
+  return digest === digestOf(picture) ? '' : samePicture(await canvasPicture(), picture);
 }
 
 async function canvasPicture() {
@@ -167,6 +200,11 @@ async function canvasPicture() {
 
 async function waitForRun(runs) {
   await page.waitForFunction((n) => paclookPage.runs === n, { timeout: 60000 }, runs);
+}
+
+async function waitForPause(pause, runs = 0) {
+  await page.waitForFunction((n, runs) => paclookPage.runs === runs && paclookPage.pauses === n &&
+    paclookPage.waiting, { timeout: 60000 }, pause, runs);
 }
 
 async function consoleOfPage() {
@@ -182,81 +220,184 @@ function checkConsole(got, want, what) {
   check(got.text === text, `${what}: console pane shows the text decoded from Shift-JIS`);
 }
 
-async function waitForDownloads(count) {
+// The downloads once every one named has landed whole (browsers write under a name of their
+// own first).
+async function waitForDownloads(names) {
   const deadline = Date.now() + 30000;
-  while (downloadsDone < count && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+  const landed = () => {
+    const present = fs.readdirSync(downloads);
+    return names.every((n) => present.includes(n)) && !present.some((n) => /\.(crdownload|part)$/.test(n));
+  };
+  while (!landed() && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
   return readFolder(downloads);
 }
 
-// Shows P0848.PAC (a 15-bit, an 8-bit and a 4-bit image): S at the first pause, space at the
-// second, ESC at the third; every pause and the end screen against paclook-sim's.
-async function showScenario(machine, board, give) {
-  const name = 'P0848.PAC';
-  const bytes = fs.readFileSync(path.join(examples, name));
-  const sim = simRun(folderWith('sim', { [name]: bytes }), 'pc9821', board, 'S \\e', [name]);
-  const linux = linuxRun(folderWith('linux', { [name]: bytes }), ['-c', name]);
-  const keys = ['S', ' ', 'Escape'];
-  // --screenshot FILE: the whole page at the first pause, for the documentation.
-  const screenshotAt = opt.screenshot ? 1 : 0;
+async function screenLabel() {
+  return page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
+}
 
-  const load = await openPage();
-  await settle(machine, '');
-  await give(name, bytes);
-  for (let pause = 1; pause <= keys.length; ++pause) {
-    await page.waitForFunction((n) => paclookPage.pauses === n && paclookPage.waiting, {}, pause);
-    const shot = decodePng(fs.readFileSync(path.join(sim.shots, `pause-0${pause}.png`)));
-    const diff = await canvasDiffers(shot);
-    check(diff === '', `pause ${pause}: canvas equals paclook-sim's screenshot ${diff}`);
-    if (pause === screenshotAt) await page.screenshot({ path: opt.screenshot });
-    await page.keyboard.press(keys[pause - 1]);
-  }
-  await waitForRun(1);
-  const diff = await canvasDiffers(decodePng(fs.readFileSync(path.join(sim.shots, 'end.png'))));
-  check(diff === '', `ESC ended the run; the end screen equals paclook-sim's ${diff}`);
-  checkConsole(await consoleOfPage(), sim.console, 'show');
-  sameFiles(await waitForDownloads(1), { 'P084800.bmp': linux.files['P084800.bmp'] },
-    'S downloaded the shown image');
-  // A larger window shows the screen at twice its size, pixels kept sharp.
-  await page.setViewport({ width: 2000, height: 1400 });
-  await page.waitForFunction(() => {
-    const canvas = document.getElementById('screen');
-    return canvas.style.width === canvas.width * 2 + 'px';
-  }, { timeout: 5000 }).catch(() => {});
-  const look = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    return [`${canvas.width * 2}px ${canvas.height * 2}px pixelated`,
-      `${canvas.style.width} ${canvas.style.height} ${getComputedStyle(canvas).imageRendering}`];
+async function chosenNotes() {
+  return page.evaluate(() => Array.from(document.querySelectorAll('#chosen li'), (li) => li.textContent));
+}
+
+// The gallery's thumbnails as the browser decoded them, at their own size.
+async function galleryPictures() {
+  const pictures = await page.evaluate(async () => {
+    const out = [];
+    for (const button of document.querySelectorAll('#gallery button')) {
+      const img = button.querySelector('img');
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = img.naturalWidth;
+      canvas.height = img.naturalHeight;
+      const context = canvas.getContext('2d');
+      context.drawImage(img, 0, 0);
+      const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const rgb = new Uint8Array(rgba.length / 4 * 3);
+      for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+        rgb[j] = rgba[i];
+        rgb[j + 1] = rgba[i + 1];
+        rgb[j + 2] = rgba[i + 2];
+      }
+      const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', rgb));
+      out.push([button.textContent, `${canvas.width}x${canvas.height} ` +
+        Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join('')]);
+    }
+    return out;
   });
-  check(look[0] === look[1], `the screen scaled by a whole factor: ${look[1]}`);
-  await page.setViewport({ width: 1280, height: 900 });
+  return pictures;
+}
+
+function checkGallery(pictures, files, what) {
+  const names = Object.keys(files);
+  check(JSON.stringify(pictures.map(([n]) => n)) === JSON.stringify(names),
+    `${what}: the gallery shows ${names.length} images in the order written`);
+  const wrong = pictures.filter(([n, digest]) => !files[n] || digest !== digestOf(decodeBmp(files[n])));
+  check(wrong.length === 0, `${what}: each thumbnail decodes to its BMP's picture` +
+    (wrong.length ? ` (not: ${wrong.map(([n]) => n).join(' ')})` : ''));
+}
+
+// Each pause of a run against paclook-sim's, with the key of each pause pressed where the
+// focus is put: [key, selector to focus first or null].
+async function pressThrough(sim, keys, run = 0, atPause = async () => {}) {
+  const differing = [];
+  for (let pause = 1; pause <= keys.length; ++pause) {
+    await waitForPause(pause, run);
+    const diff = await canvasDiffers(sim.pause(pause));
+    if (diff) differing.push(`pause ${pause}: ${diff}`);
+    await atPause(pause);
+    const [key, focus] = keys[pause - 1];
+    if (focus) await page.focus(focus);
+    await page.keyboard.press(key);
+  }
+  return differing;
+}
+
+// P0848.PAC (a 15-bit, an 8-bit and a 4-bit image), chosen in the file input as a person
+// does (the focus on it): space at once goes on, as do space and Enter with the focus back
+// on the input, which must not open the file dialog during the run.
+async function showPc9821() {
+  const name = 'P0848.PAC';
+  const sim = simRun(folderWith('sim', { [name]: example(name) }), 'pc9821', false, '  \\r', [name]);
+  const load = await openPage();
+  await settle('pc9821', '');
+  await chooseFiles([path.join(examples, name)]);
+  await waitForPause(1);
+  // The file dialog opens through a click on the input, which a key on it would make.
+  await page.evaluate(() => {
+    window.fileDialogs = 0;
+    document.getElementById('files').addEventListener('click', () => ++window.fileDialogs);
+  });
+  check(await page.evaluate(() => document.activeElement.id) === 'screen', 'the run put the focus on the screen');
+  check(await screenLabel() === `PC-98 screen: ${name}, image 1`, 'the screen is named after the archive and image');
+  const differing = await pressThrough(sim, [[' ', null], [' ', '#files'], ['Enter', '#files']]);
+  await waitForRun(1);
+  const end = await canvasDiffers(sim.end());
+  if (end) differing.push('end: ' + end);
+  check(differing.length === 0, '3 pauses and the end screen equal paclook-sim\'s ' + differing.join('; '));
+  check(await page.evaluate(() => window.fileDialogs) === 0, 'space and Enter on the file input opened no file dialog');
+  checkConsole(await consoleOfPage(), sim.console, 'show');
+  check(await page.evaluate(() => document.getElementById('files-chosen').textContent) === name,
+    'the file input still names the archive after the run');
+  const notes = await chosenNotes();
+  check(notes.length === 1 && notes[0] === `${name} ${example(name).length.toLocaleString('en')} bytes: recognised as an archive`,
+    `the archive is listed with its size and as recognised: ${notes}`);
   const timings = await page.evaluate(() => paclookPage.timings);
   console.log(`figures: module ready ${load.module.toFixed(1)} ms after the script ran, page ready ` +
     `${load.page.toFixed(1)} ms after navigation; images shown in ${timings.map((t) => t.toFixed(1)).join(', ')} ms`);
 }
 
+// The same archive dropped, on the board: S, space, ESC from the keyboard; S downloads the
+// image, which the gallery shows and opens at its own size; a larger window scales by two.
+async function showBoard() {
+  const name = 'P0848.PAC';
+  const sim = simRun(folderWith('sim', { [name]: example(name) }), 'pc9821', true, 'S \\e', [name]);
+  const linux = linuxRun(folderWith('linux', { [name]: example(name) }), ['-c', name]);
+  const saved = { 'P084800.bmp': linux.files['P084800.bmp'] };
+  await openPage();
+  await settle('pc9821-board', '');
+  await dropFiles({ [name]: example(name) });
+  const differing = await pressThrough(sim, [['S', null], [' ', null], ['Escape', null]], 0, async (pause) => {
+    // --screenshot FILE: the whole page at the second pause, the first image saved, for the documentation.
+    if (pause === 2 && opt.screenshot) await page.screenshot({ path: opt.screenshot });
+  });
+  await waitForRun(1);
+  const end = await canvasDiffers(sim.end());
+  if (end) differing.push('end: ' + end);
+  check(differing.length === 0, 'ESC ended the run; 3 pauses and the end screen equal paclook-sim\'s ' + differing.join('; '));
+  checkConsole(await consoleOfPage(), sim.console, 'show on the board');
+  check(await page.evaluate(() => document.getElementById('files-chosen').textContent) === name,
+    'the file input names the dropped archive');
+  sameFiles(await waitForDownloads(Object.keys(saved)), saved, 'S downloaded the shown image');
+  checkGallery(await galleryPictures(), saved, 'S');
+
+  await page.click('#gallery button');
+  const shown = await page.evaluate(async () => {
+    const img = document.getElementById('viewer-image');
+    await img.decode();
+    const link = document.getElementById('viewer-download');
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    return { open: document.getElementById('viewer').open, natural: `${img.naturalWidth}x${img.naturalHeight}`,
+      drawn: `${img.clientWidth}x${img.clientHeight}`, name: link.download, bytes: Array.from(bytes) };
+  });
+  const bmp = decodeBmp(saved['P084800.bmp']);
+  check(shown.open && shown.natural === `${bmp.width}x${bmp.height}` && shown.drawn === shown.natural,
+    `a click on the thumbnail shows the image at its own size (${shown.drawn})`);
+  check(shown.name === 'P084800.bmp' && Buffer.from(shown.bytes).equals(saved['P084800.bmp']),
+    'and offers the file itself for download');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('viewer').open);
+
+  // A larger window shows the screen at twice its size, pixels kept sharp.
+  await page.setViewport({ width: 2000, height: 1400 });
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 1280);
+  const look = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return [`${canvas.width * 2}x${canvas.height * 2} pixelated`,
+      `${box.width}x${box.height} ${getComputedStyle(canvas).imageRendering}`];
+  });
+  check(look[0] === look[1], `the screen scaled by a whole factor: ${look[1]}`);
+  await page.setViewport(desktop);
+}
+
 // Every example archive in one run, space at every pause, on each screen: each pause and the
 // end against paclook-sim's. The PC-9801 shows nothing and converts.
 async function showAll() {
-  const files = Object.fromEntries(archives.map((n) => [n, fs.readFileSync(path.join(examples, n))]));
+  const files = allArchives();
   await openPage();
   for (const [machine, simMachine, board] of
     [['pc9821', 'pc9821', false], ['pc9821-board', 'pc9821', true], ['pc9801', 'pc9801', false]]) {
     const sim = simRun(folderWith('sim-' + machine, files), simMachine, board, ' '.repeat(200), ['*.*']);
-    const shots = fs.readdirSync(sim.shots).filter((n) => n.startsWith('pause-')).sort();
+    const pauses = fs.readdirSync(sim.shots).filter((n) => n.startsWith('pause-')).length;
     const runs = await page.evaluate(() => paclookPage.runs);
     await settle(machine, '');
     await chooseFiles(archives.map((n) => path.join(examples, n)));
-    let differing = [];
-    for (let pause = 1; pause <= shots.length; ++pause) {
-      await page.waitForFunction((n) => paclookPage.pauses === n && paclookPage.waiting, {}, pause);
-      const diff = await canvasDiffers(decodePng(fs.readFileSync(path.join(sim.shots, shots[pause - 1]))));
-      if (diff) differing.push(`pause ${pause}: ${diff}`);
-      await page.keyboard.press(' ');
-    }
+    const differing = await pressThrough(sim, Array(pauses).fill([' ', null]), runs);
     await waitForRun(runs + 1);
-    const diff = await canvasDiffers(decodePng(fs.readFileSync(path.join(sim.shots, 'end.png'))));
-    if (diff) differing.push('end: ' + diff);
-    check(differing.length === 0, `${machine}: ${shots.length} pauses and the end screen equal paclook-sim's ` +
+    const end = await canvasDiffers(sim.end());
+    if (end) differing.push('end: ' + end);
+    check(differing.length === 0, `${machine}: ${pauses} pauses and the end screen equal paclook-sim's ` +
       differing.join('; '));
     checkConsole(await consoleOfPage(), sim.console, machine);
     const timings = (await page.evaluate(() => paclookPage.timings)).sort((a, b) => a - b);
@@ -266,90 +407,245 @@ async function showAll() {
   }
 }
 
-// With -k the program never waits: the page redraws the screen while it runs, and ESC
-// pressed meanwhile is typed ahead and stops the run at the next image.
+// With -k the program never waits. Five keys and ESC typed as the run starts: the program
+// reads one at each image, so ESC stops it at the sixth, as on the machine with the same
+// keys typed ahead. With no gap between redraws, the page redraws at every image.
 async function noWait() {
-  const files = Object.fromEntries(archives.map((n) => [n, fs.readFileSync(path.join(examples, n))]));
-  const whole = simRun(folderWith('sim', files), 'pc9821', false, '', ['-k', '*.*']).console;
+  const files = allArchives();
+  const typed = 'xxxxx';
+  const sim = simRun(folderWith('sim', files), 'pc9821', false, '', ['-k', '*.*'], typed + '\\e');
   await openPage();
   await settle('pc9821', '-k');
-  await chooseFiles(archives.map((n) => path.join(examples, n)));
-  await page.waitForFunction(() => paclookPage.redraws > 0 || paclookPage.runs > 0);
-  await page.keyboard.press('Escape');
+  await page.evaluate(() => { paclookPage.redrawGapMs = 0; });
+  await dropFiles(files, [...typed, 'Escape']);
   await waitForRun(1);
-  const got = Buffer.from((await consoleOfPage()).bytes);
-  // What the program writes when ESC stops it: what follows the name when ESC is typed ahead.
-  const one = 'P0848.PAC';
-  const stopped = simRun(folderWith('sim-esc', { [one]: files[one] }), 'pc9821', false, '', ['-k', one], '\\e').console;
-  const aborted = stopped.subarray(stopped.indexOf(one) + one.length);
-  const before = got.subarray(0, got.length - aborted.length);
-  check(got.subarray(before.length).equals(aborted), 'ESC ended a run that does not wait');
-  check(whole.subarray(0, before.length).equals(before) && before.length < whole.length,
-    'before ESC, the console is the start of the whole run\'s');
+  checkConsole(await consoleOfPage(), sim.console, 'ESC typed ahead ended a run that does not wait');
   const redraws = await page.evaluate(() => paclookPage.redraws);
   check(redraws > 0, `the screen was redrawn while the program ran (${redraws} times)`);
 }
 
+// Every example archive in converter mode, twice: the run's files listed once each, no
+// download of its own for each, one ZIP of them all equal to paclook -c's files, and the
+// gallery of them in the order written.
+async function convert() {
+  const files = allArchives();
+  const linux = linuxRun(folderWith('linux', files), ['-c', '*.*']);
+  const count = Object.keys(linux.files).length;
+  await openPage();
+  await settle('pc9821', '-c');
+  await chooseFiles(archives.map((n) => path.join(examples, n)));
+  await waitForRun(1);
+  checkConsole(await consoleOfPage(), linux.console, `${archives.length} archives`);
+  checkGallery(await galleryPictures(), linux.files, 'converter mode');
+  await page.click('.run button');
+  const zipName = 'paclook-run-1.zip';
+  const landed = await waitForDownloads([zipName]);
+  check(JSON.stringify(Object.keys(landed)) === JSON.stringify([zipName]), `one download, ${zipName}: ${Object.keys(landed)}`);
+  if (landed[zipName]) sameFiles(readZip(landed[zipName]), linux.files, `the ZIP's ${count} entries`);
+  const ms = [await page.evaluate(() => paclookPage.lastRunMs)];
+  // Once more with the module warm, as a user's second run is.
+  await page.click('#again');
+  await waitForRun(2);
+  ms.push(await page.evaluate(() => paclookPage.lastRunMs));
+  const lists = await page.evaluate(() => Array.from(document.querySelectorAll('#saved .run'),
+    (run) => [run.querySelector('h3').textContent, Array.from(run.querySelectorAll('li'), (li) => li.textContent)]));
+  const names = JSON.stringify(Object.keys(linux.files));
+  check(lists.length === 2 && lists.every(([, list]) => JSON.stringify(list) === names),
+    `saved files listed per run, each once: ${lists.map(([title, list]) => `${title} (${list.length})`).join(', ')}`);
+  checkGallery(await galleryPictures(), linux.files, 'the second run');
+  for (const [when, t] of [['first run', ms[0]], ['second run', ms[1]]])
+    console.log(`figures: ${when}: ${archives.length} archives, ${count} images converted in ` +
+      `${t.toFixed(1)} ms, ${(t / count).toFixed(2)} ms per image`);
+}
+
+// A file that is no archive and an empty one get the program's notes, and the list of chosen
+// files says so; a name that cannot reach the program is left out; a file above what the
+// page holds gets the message for a file that cannot be read, as a missing file does. The
+// page works opened as a file, its ZIP too.
+async function badInput() {
+  const files = { 'NOTES.TXT': Buffer.from('not an archive\n'), 'EMPTY.PAC': Buffer.alloc(0) };
+  const sim = simRun(folderWith('sim', files), 'pc9821', false, '', ['*.*']);
+  await openPage();
+  await settle('pc9821', '');
+  await dropFiles({ ...files, 'A\\B.PAC': example('P0848.PAC') });
+  await waitForRun(1);
+  checkConsole(await consoleOfPage(), sim.console, 'no archive and an empty file');
+  const note = new TextDecoder('shift_jis').decode(sim.console).split('\n').find((l) => l.startsWith('NOTES.TXT\t'));
+  const notes = await chosenNotes();
+  check(notes.length === 3 && notes[0] === `NOTES.TXT 15 bytes: not recognised: ${note.split('\t')[1]}` &&
+    notes[1].startsWith('EMPTY.PAC 0 bytes: not recognised: ') && /left out/.test(notes[2]),
+  `the chosen files and what the program made of them: ${notes.join(' | ')}`);
+
+  const big = Buffer.alloc(0x10848);  // a size whose low 16 bits name an archive layout
+  const missing = linuxRun(folderWith('missing', {}), ['BIG.PAC']);
+  await page.evaluate(() => { paclookPage.largestFile = 0x10000; });
+  await dropFiles({ 'BIG.PAC': big });
+  await waitForRun(2);
+  checkConsole(await consoleOfPage(), missing.console, 'a file above the page\'s limit');
+  check(Object.keys(await waitForDownloads([])).length === 0, 'nothing downloaded');
+
+  await openPage('file://' + path.join(opt.site, 'index.html'));
+  await settle('pc9821', '-c');
+  await dropFiles({ 'P0848.PAC': example('P0848.PAC') });
+  await waitForRun(1);
+  const fromFile = await page.evaluate(() => ({
+    written: paclookPage.written, zip: !document.querySelector('.run button').hidden,
+  }));
+  check(fromFile.written.length === 3 && fromFile.zip,
+    `opened as a file, the page runs the program and offers the ZIP (${fromFile.written.join(' ')})`);
+}
+
+// A phone: 390 × 844 with touch. The page fits without sideways scrolling (at 320 too), the
+// screen fits its width with the 4:3 shape while its pixels stay paclook-sim's; a tap on it,
+// Next, Save and End are the keys.
+async function phone() {
+  const names = ['P0848.PAC', 'P5DE8.PAC'];
+  const files = Object.fromEntries(names.map((n) => [n, example(n)]));
+  const sim = simRun(folderWith('sim', files), 'pc9821', false, '  S \\e', ['*.*']);
+  const linux = linuxRun(folderWith('linux', files), ['-c', '*.*']);
+  const viewport = (width) => ({ width, height: 844, hasTouch: true, ...(firefox ? {} : { isMobile: true }) });
+  await page.setViewport(viewport(390));
+  await openPage();
+  await chooseFiles(names.map((n) => path.join(examples, n)));
+  const actions = [['tap', '#screen'], ['tap', '#key-next'], ['tap', '#key-save'], ['tap', '#screen'], ['tap', '#key-end']];
+  const differing = [];
+  for (let pause = 1; pause <= actions.length; ++pause) {
+    await waitForPause(pause);
+    const diff = await canvasDiffers(sim.pause(pause));
+    if (diff) differing.push(`pause ${pause}: ${diff}`);
+    if (pause === 1) {
+      const fit = await page.evaluate(() => {
+        const box = document.getElementById('screen').getBoundingClientRect();
+        return { wide: document.documentElement.scrollWidth, width: box.width, height: box.height,
+          right: box.right, smooth: getComputedStyle(document.getElementById('screen')).imageRendering };
+      });
+      check(fit.wide <= 390, `no sideways scrolling at 390 px (the page is ${fit.wide} px wide)`);
+      check(fit.right <= 390 && Math.abs(fit.width / fit.height - 4 / 3) < 0.01 && fit.smooth === 'auto',
+        `the screen fits the width in 4:3, smoothed: ${fit.width.toFixed(1)} × ${fit.height.toFixed(1)}, ${fit.smooth}`);
+      if (opt.screenshot) await page.screenshot({ path: opt.screenshot });
+    }
+    await tap(actions[pause - 1][1]);
+  }
+  await waitForRun(1);
+  check(differing.length === 0, `5 pauses through taps on the screen, Next, Save and End equal paclook-sim's ` +
+    differing.join('; '));
+  checkConsole(await consoleOfPage(), sim.console, 'the phone');
+  const saved = { 'P084802.bmp': linux.files['P084802.bmp'] };
+  sameFiles(await waitForDownloads(Object.keys(saved)), saved, 'Save downloaded the shown image');
+  await page.setViewport(viewport(320));
+  const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+  check(wide <= 320, `no sideways scrolling at 320 px (the page is ${wide} px wide)`);
+  await page.setViewport(desktop);
+}
+
+// Files dropped while a run waits end it as ESC does and start theirs; machine and option
+// stay locked while a run goes on.
+async function midRun() {
+  const first = 'P0848.PAC', second = 'P5DE8.PAC';
+  const simFirst = simRun(folderWith('sim-first', { [first]: example(first) }), 'pc9821', false, '\\e', [first]);
+  const simSecond = simRun(folderWith('sim-second', { [second]: example(second) }), 'pc9821', false, '\\e', [second]);
+  await openPage();
+  await chooseFiles([path.join(examples, first)]);
+  await waitForPause(1);
+  const locked = await page.evaluate(() =>
+    Array.from(document.querySelectorAll('#settings input[type=radio]')).every((r) => r.matches(':disabled')));
+  check(locked, 'machine and option are locked during the run');
+  await dropFiles({ [second]: example(second) });
+  await waitForPause(1, 1);
+  const ended = await page.evaluate(() => Array.from(paclookPage.consoles[0]));
+  check(Buffer.from(ended).equals(simFirst.console), 'the drop ended the first run as ESC does');
+  const diff = await canvasDiffers(simSecond.pause(1));
+  check(diff === '', `the dropped archive's run shows its first image ${diff}`);
+  const notes = await chosenNotes();
+  check(notes.length === 1 && notes[0].startsWith(second + ' ') && notes[0].endsWith('recognised as an archive'),
+    `the chosen list names the dropped archive: ${notes}`);
+  await page.keyboard.press('Escape');
+  await waitForRun(2);
+  checkConsole(await consoleOfPage(), simSecond.console, 'the second run');
+  const unlocked = await page.evaluate(() =>
+    Array.from(document.querySelectorAll('#settings input[type=radio]')).every((r) => !r.matches(':disabled')));
+  check(unlocked, 'machine and option are free again after the run');
+}
+
+// axe-core before, during and after a run: no serious or critical violation; the
+// accessibility tree names the screen; the tab order follows the page; focus is visible.
+async function accessible() {
+  const axeSource = fs.readFileSync(requireModule.resolve('axe-core/axe.min.js'), 'utf8');
+  async function axe(when) {
+    await page.addScriptTag({ content: axeSource });
+    const violations = await page.evaluate(async () =>
+      (await axe.run(document, { resultTypes: ['violations'] })).violations.map((v) => ({
+        id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')),
+      })));
+    const grave = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+    check(grave.length === 0, `axe ${when}: no serious or critical violation ` +
+      grave.map((v) => `${v.id} (${v.impact}) at ${v.nodes.join(', ')}`).join('; '));
+    for (const v of violations.filter((v) => !grave.includes(v))) console.log(`note: axe ${when}: ${v.id} (${v.impact})`);
+  }
+  const name = 'P0848.PAC';
+  await openPage();
+  await axe('before a run');
+  // Tab from the top of the page: the controls in reading order.
+  // Tab from the top of the page: the controls in reading order, each showing a ring (the
+  // file input's on its label).
+  const order = [];
+  const rings = [];
+  await page.evaluate(() => document.activeElement.blur());
+  for (let i = 0; i < 5; ++i) {
+    await page.keyboard.press('Tab');
+    const [focused, ring] = await page.evaluate(() => {
+      const e = document.activeElement;
+      const style = getComputedStyle(e.id === 'files' ? e.labels[0] : e);
+      return [e.id || `${e.name}=${e.value}`, `${style.outlineStyle} ${style.outlineWidth}`];
+    });
+    order.push(focused);
+    if (ring !== 'solid 3px') rings.push(`${focused}: ${ring}`);
+  }
+  const wanted = ['files', 'machine=pc9821', 'option=', 'screen', 'console'];
+  check(JSON.stringify(order) === JSON.stringify(wanted), `the tab order: ${order.join(', ')}`);
+  check(rings.length === 0, 'each shows where the focus is ' + rings.join(', '));
+
+  await chooseFiles([path.join(examples, name)]);
+  for (const pause of [1, 2]) {
+    await waitForPause(pause);
+    const found = await page.$(`aria/PC-98 screen: ${name}, image ${pause}`);
+    check(found !== null && await found.evaluate((e) => e.id) === 'screen',
+      `the accessibility tree names the screen "PC-98 screen: ${name}, image ${pause}"`);
+    if (pause === 1) {
+      await axe('during a run');
+      await page.keyboard.press('S');
+    }
+  }
+  await page.keyboard.press('Escape');
+  await waitForRun(1);
+  await axe('after a run');
+  await page.click('#gallery button');
+  await axe('with an image opened');
+}
+
 const scenarios = {
+  'show-pc9821': showPc9821,
+  'show-board': showBoard,
   'show-all': showAll,
   'no-wait': noWait,
-  'show-pc9821': () => showScenario('pc9821', false,
-    async (name) => chooseFiles([path.join(examples, name)])),
-  'show-board': () => showScenario('pc9821-board', true,
-    async (name, bytes) => dropFiles({ [name]: bytes })),
-
-  // Every example archive at once through the file input, in converter mode.
-  convert: async () => {
-    const files = Object.fromEntries(archives.map((n) => [n, fs.readFileSync(path.join(examples, n))]));
-    const linux = linuxRun(folderWith('linux', files), ['-c', '*.*']);
-    await openPage();
-    await settle('pc9821', '-c');
-    await chooseFiles(archives.map((n) => path.join(examples, n)));
-    await waitForRun(1);
-    const count = Object.keys(linux.files).length;
-    checkConsole(await consoleOfPage(), linux.console, `${archives.length} archives`);
-    sameFiles(await waitForDownloads(count), linux.files, `converter mode, ${count} BMP files`);
-    const ms = [await page.evaluate(() => paclookPage.lastRunMs)];
-    // Once more with the module warm, as a user's second run is.
-    await page.click('#again');
-    await waitForRun(2);
-    ms.push(await page.evaluate(() => paclookPage.lastRunMs));
-    for (const [when, t] of [['first run', ms[0]], ['second run', ms[1]]])
-      console.log(`figures: ${when}: ${archives.length} archives, ${count} images converted in ` +
-        `${t.toFixed(1)} ms, ${(t / count).toFixed(2)} ms per image`);
-  },
-
-  // A file that is no archive and an empty one get the program's notes; a file above what the
-  // page holds gets the message for a file that cannot be read, as a missing file does.
-  'bad-input': async () => {
-    const files = { 'NOTES.TXT': Buffer.from('not an archive\n'), 'EMPTY.PAC': Buffer.alloc(0) };
-    const sim = simRun(folderWith('sim', files), 'pc9821', false, '', ['*.*']);
-    await openPage();
-    await settle('pc9821', '');
-    await dropFiles(files);
-    await waitForRun(1);
-    checkConsole(await consoleOfPage(), sim.console, 'no archive and an empty file');
-
-    const big = Buffer.alloc(0x10848);  // a size whose low 16 bits name an archive layout
-    const missing = linuxRun(folderWith('missing', {}), ['BIG.PAC']);
-    await page.evaluate(() => { paclookPage.largestFile = 0x10000; });
-    await dropFiles({ 'BIG.PAC': big });
-    await waitForRun(2);
-    checkConsole(await consoleOfPage(), missing.console, 'a file above the page\'s limit');
-    check(Object.keys(await waitForDownloads(0)).length === 0, 'nothing downloaded');
-
-    await openPage('file://' + path.join(opt.site, 'index.html'));
-    check(true, 'the page loads its module when opened as a file');
-  },
+  convert,
+  'bad-input': badInput,
+  phone,
+  'mid-run': midRun,
+  accessible,
 };
 
 try {
   if (!scenarios[scenario]) throw new Error('unknown scenario ' + scenario);
+  console.log(`${opt.browser}: ${await browser.version()}`);
   await scenarios[scenario]();
   check(pageErrors.length === 0, 'no error in the page ' + pageErrors.join('; '));
+  check(server.misses.length === 0, 'the page asked for no missing file ' + server.misses.join(' '));
 } catch (e) {
   failures.push(String(e.stack || e));
   console.log('FAIL ' + (e.stack || e));
+  if (pageErrors.length) console.log('errors in the page: ' + pageErrors.join('; '));
+  console.log('status: ' + await page.evaluate(() => document.getElementById('status').textContent).catch(() => '?'));
 } finally {
   await browser.close();
   server.close();

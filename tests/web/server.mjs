@@ -1,4 +1,5 @@
-// A static file server for one folder, on the loopback address and a free port.
+// A static file server for one folder, on the loopback address and a free port; it keeps the
+// paths it had no file for, so that a test sees every request the page made in vain.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -8,10 +9,12 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/cs
 
 export function serveFolder(folder) {
   const root = path.resolve(folder);
+  const misses = [];
   const server = http.createServer((request, response) => {
     const wanted = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(root, path.normalize(wanted));
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      misses.push(wanted);
       response.writeHead(404).end();
       return;
     }
@@ -20,7 +23,7 @@ export function serveFolder(folder) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, misses, close: () => server.close() });
     });
   });
 }

@@ -42,9 +42,9 @@ void show(sim::Machine& machine, Moment moment) {
               (int)console.size(), (int)moment);
 }
 
-// A running program's screen is redrawn about as often as a monitor would show it, and
-// only after display accesses (every one of them is in the trace).
-constexpr double redraw_ms = 40;
+// How long a running program's screen stands before the next redraw (the page's choice);
+// a redraw comes only after display accesses (every one of them is in the trace).
+EM_JS(double, page_redraw_ms, (), { return Module.paclookRedrawMs(); });
 
 struct Shown {
     double at = 0;
@@ -56,7 +56,7 @@ void between_polls(sim::Machine& machine, Shown& shown) {
     for (int key; (key = page_typed_key()) >= 0;) machine.type_ahead(std::string(1, (char)key));
     double now = emscripten_get_now();
     size_t accesses = machine.hardware().trace.lines().size();
-    if (now - shown.at < redraw_ms || accesses == shown.accesses) return;
+    if (now - shown.at < page_redraw_ms() || accesses == shown.accesses) return;
     show(machine, Moment::running);
     shown = Shown{now, accesses};
 }
