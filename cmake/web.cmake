@@ -1,5 +1,5 @@
 # The web page (cmake/web, src/platform/web) as a project of its own in build/web, built with
-# emscripten whenever em++, node and chromium are here, and its browser tests (label web).
+# emscripten whenever em++ and node are here; tests/web holds its browser tests.
 # Emscripten's prebuilt libraries sit in a read-only cache; ours is built once into the
 # build tree through a config of our own, so nothing outside the tree is written.
 find_program(PACLOOK_EMXX em++)
@@ -41,14 +41,14 @@ endif()
 
 # The page zips a run's files with fflate, which ./run-tests installs with npm into
 # build/web-npm; its browser build goes into the site, so nothing is fetched at run time.
-set(npm_modules ${CMAKE_BINARY_DIR}/web-npm/node_modules)
+set(PACLOOK_WEB_NPM ${CMAKE_BINARY_DIR}/web-npm/node_modules)
 set(fflate_copy)
-if(EXISTS ${npm_modules}/fflate/umd/index.js)
+if(EXISTS ${PACLOOK_WEB_NPM}/fflate/umd/index.js)
   set(fflate_copy
-    COMMAND ${CMAKE_COMMAND} -E copy ${npm_modules}/fflate/umd/index.js ${PACLOOK_WEB_SITE}/fflate.js
-    COMMAND ${CMAKE_COMMAND} -E copy ${npm_modules}/fflate/LICENSE ${PACLOOK_WEB_SITE}/fflate-LICENSE.txt)
+    COMMAND ${CMAKE_COMMAND} -E copy ${PACLOOK_WEB_NPM}/fflate/umd/index.js ${PACLOOK_WEB_SITE}/fflate.js
+    COMMAND ${CMAKE_COMMAND} -E copy ${PACLOOK_WEB_NPM}/fflate/LICENSE ${PACLOOK_WEB_SITE}/fflate-LICENSE.txt)
 else()
-  message(STATUS "The web page offers no ZIP: fflate is not in ${npm_modules} (./run-tests installs it)")
+  message(STATUS "The web page offers no ZIP: fflate is not in ${PACLOOK_WEB_NPM} (./run-tests installs it)")
 endif()
 
 include(ExternalProject)
@@ -63,27 +63,3 @@ ExternalProject_Add(paclook_web
   INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_directory <BINARY_DIR>/site ${PACLOOK_WEB_SITE}
     ${fflate_copy}
   BUILD_ALWAYS 1)
-
-# Browser tests: headless Chromium and Firefox ESR (WebDriver BiDi) through puppeteer-core,
-# which ./run-tests installs with npm into build/web-npm with axe-core; a browser that is
-# missing skips its tests.
-find_program(PACLOOK_FIREFOX NAMES firefox-esr firefox)
-if(BUILD_TESTING)
-  foreach(browser chromium firefox)
-    if(browser STREQUAL chromium)
-      set(prefix web)
-      set(browser_bin "${PACLOOK_CHROMIUM}")
-    else()
-      set(prefix web-firefox)
-      set(browser_bin "${PACLOOK_FIREFOX}")
-    endif()
-    foreach(scenario show-pc9821 show-board show-all no-wait convert bad-input phone mid-run accessible)
-      add_test(NAME ${prefix}_${scenario}
-        COMMAND ${PACLOOK_NODE} ${CMAKE_SOURCE_DIR}/tests/web/page_test.mjs ${scenario}
-          --site ${PACLOOK_WEB_SITE} --browser ${browser} --browser-bin "${browser_bin}"
-          --paclook $<TARGET_FILE:paclook> --paclook-sim $<TARGET_FILE:paclook-sim>
-          --pacgen $<TARGET_FILE:pacgen> --node-modules ${npm_modules})
-      set_tests_properties(${prefix}_${scenario} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 300)
-    endforeach()
-  endforeach()
-endif()
