@@ -7,6 +7,11 @@
 # Paths are absolute; src/platform/README.md says what an implementation must supply.
 get_filename_component(PACLOOK_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
+# Every build compiles standard C++17.
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
 set(PACLOOK_LOGIC_DIRS driver archive image display shared)
 set(PACLOOK_BUILDS host sim dos web)
 set(PACLOOK_LOGIC_SOURCES)

@@ -126,8 +126,25 @@ const pageErrors = [];
 page.on('pageerror', (e) => pageErrors.push(String(e)));
 page.on('console', (m) => { if (m.type() === 'error') pageErrors.push('console: ' + m.text()); });
 
+// Defines, in the page, testRgbDigest: the SHA-256 of a canvas's red, green and blue bytes
+// with its size, in the form digestOf gives for a decoded picture.
+function installRgbDigest() {
+  window.testRgbDigest = async (context, width, height) => {
+    const rgba = context.getImageData(0, 0, width, height).data;
+    const rgb = new Uint8Array(rgba.length / 4 * 3);
+    for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+      rgb[j] = rgba[i];
+      rgb[j + 1] = rgba[i + 1];
+      rgb[j + 2] = rgba[i + 2];
+    }
+    const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', rgb));
+    return `${width}x${height} ` + Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join('');
+  };
+}
+
 async function openPage(url = server.url + 'index.html') {
   await page.goto(url);
+  await page.evaluate(installRgbDigest);
   await page.waitForFunction(() => window.paclookPage && window.paclookPage.ready);
   return page.evaluate(() => ({ module: paclookPage.moduleReadyMs, page: performance.now() }));
 }
@@ -180,15 +197,7 @@ async function tap(selector) {
 async function canvasDiffers(picture) {
   const digest = await page.evaluate(async () => {
     const canvas = document.getElementById('screen');
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = new Uint8Array(rgba.length / 4 * 3);
-    for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
-      rgb[j] = rgba[i];
-      rgb[j + 1] = rgba[i + 1];
-      rgb[j + 2] = rgba[i + 2];
-    }
-    const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', rgb));
-    return `${canvas.width}x${canvas.height} ` + Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join('');
+    return testRgbDigest(canvas.getContext('2d'), canvas.width, canvas.height);
   });
   return digest === digestOf(picture) ? '' : samePicture(await canvasPicture(), picture);
 }
@@ -252,16 +261,7 @@ async function galleryPictures() {
       canvas.height = img.naturalHeight;
       const context = canvas.getContext('2d');
       context.drawImage(img, 0, 0);
-      const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
-      const rgb = new Uint8Array(rgba.length / 4 * 3);
-      for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
-        rgb[j] = rgba[i];
-        rgb[j + 1] = rgba[i + 1];
-        rgb[j + 2] = rgba[i + 2];
-      }
-      const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', rgb));
-      out.push([button.textContent, `${canvas.width}x${canvas.height} ` +
-        Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join('')]);
+      out.push([button.textContent, await testRgbDigest(context, canvas.width, canvas.height)]);
     }
     return out;
   });
