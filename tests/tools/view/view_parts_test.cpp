@@ -2,9 +2,9 @@
 // the key codes that the window's events give the program.
 #include <gtest/gtest.h>
 
-#include "support/console_text.h"
 #include "paclook_view/view_keyboard.h"
 #include "paclook_view/view_window.h"
+#include "support/console_text.h"
 
 using namespace fixture;
 
