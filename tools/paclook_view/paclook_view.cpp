@@ -55,13 +55,13 @@ Request parse(int argc, char** argv) {
         sim_tool::flag_option("--exit-at-end", "close the window when paclook's run has ended",
                               r.exit_at_end),
         sim_tool::text_option("--snapshot", "DIR",
-                              "what the window shows: pause-NN.png at every wait, end.png after "
-                              "the run",
+                              "the window at every wait (pause-NN.png), the monitor after the "
+                              "run (end.png)",
                               r.snapshots),
     };
     sim_tool::parse_or_exit("paclook-view", argc, argv, own,
-                            "Keys typed into the window reach paclook, but for the viewer's own "
-                            "(F1 shows them);\nclosing the window is ESC.\n",
+                            "Keys typed into the window reach paclook, except the viewer's own (F1 "
+                            "lists them).\nClosing the window during a run is ESC.\n",
                             r.line);
     return r;
 }
@@ -177,9 +177,12 @@ private:
         waited_in_run_ = true;
         shown_tag_ = {console_.current_line(), console_.next_pause(), console_.lines_ended()};
         images_of_file_[shown_tag_.file] = shown_tag_.image;
+        if (!looking_) show_screen();  // before it is packed, which takes longer
         history_.keep(machine_.hardware().picture(), shown_tag_);
-        if (looking_ && *looking_ < history_.first()) looking_ = history_.first();
-        show_screen();
+        if (looking_ && *looking_ < history_.first()) {
+            looking_ = history_.first();
+            show_screen();
+        }
         update_title();
         char name[32];
         std::snprintf(name, sizeof name, "pause-%02d.png", ++pauses_);

@@ -222,23 +222,25 @@ void Window::draw() {
     put_on_screen();
 }
 
-// The help in a darkened box in the middle, in the largest font size that fits.
+// The help in a darkened box low in the window, below where paclook centres its images, in
+// the largest font size that fits.
 void Window::draw_help() {
     size_t columns = 0;
     for (const std::string& line : help_) columns = std::max(columns, line.size());
+    const int pad = 4;  // font pixels around the text
     int size = 4;
-    auto box_w = [&] { return ((int)columns * cell_width + 4) * size; };
-    auto box_h = [&] { return ((int)help_.size() * cell_height + 4) * size; };
+    auto box_w = [&] { return ((int)columns * cell_width + 2 * pad) * size; };
+    auto box_h = [&] { return ((int)help_.size() * cell_height + 2 * pad) * size; };
     while (size > 1 && (box_w() > shown_.width || box_h() > shown_.height)) --size;
     int left = std::max(0, (shown_.width - box_w()) / 2);
-    int top = std::max(0, (shown_.height - box_h()) / 2);
+    int top = std::max(0, shown_.height - box_h() - cell_height * size);
     for (int y = top; y < std::min(shown_.height, top + box_h()); ++y)
         for (int x = left; x < std::min(shown_.width, left + box_w()); ++x)
             for (int c = 0; c < 3; ++c) shown_.rgb[((size_t)y * shown_.width + x) * 3 + c] /= 5;
     const uint8_t heading[3] = {255, 224, 128}, text[3] = {255, 255, 255};
     for (size_t i = 0; i < help_.size(); ++i)
-        draw_text(shown_, left + 2 * size, top + (2 + (int)i * cell_height) * size, help_[i], size,
-                  i == 0 ? heading : text);
+        draw_text(shown_, left + pad * size, top + (pad + (int)i * cell_height) * size, help_[i],
+                  size, i == 0 ? heading : text);
 }
 
 void Window::put_on_screen() {
