@@ -64,9 +64,12 @@ TEST_F(ViewerTest, TheScaleFollowsTheKeysAResizeAndFullScreen) {
         const char* key;
         int width, height, scale;
     } keys[] = {
-        {"plus", 1280, 960, 2},  {"plus", 1400, 1100, 3},  // the window stops at the desktop; the
-                                                           // middle is shown
-        {"minus", 1280, 960, 2}, {"minus", 640, 480, 1},  {"minus", 640, 480, 1},
+        {"plus", 1280, 960, 2},
+        {"plus", 1400, 1100, 3},  // the window stops at the desktop; the
+                                  // middle is shown
+        {"minus", 1280, 960, 2},
+        {"minus", 640, 480, 1},
+        {"minus", 640, 480, 1},
         {"0", 1280, 960, 2},  // the largest that fits 1400 x 1100
     };
     for (const auto& k : keys) {
