@@ -58,6 +58,17 @@ bool open_display(std::string& error) {
     return false;
 }
 
+// Drops the resizes that have come in (leaving full screen gives one, which is no choice of
+// the user's) and keeps the other window events.
+void forget_resizes() {
+    SDL_PumpEvents();
+    std::vector<SDL_Event> kept;
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1)
+        if (e.window.event != SDL_WINDOWEVENT_RESIZED) kept.push_back(e);
+    for (SDL_Event& k : kept) SDL_PushEvent(&k);
+}
+
 }  // namespace
 
 png::RgbImage framed(const sim::Picture& picture, int scale, bool square_pixels, int width,
@@ -201,9 +212,7 @@ void Window::toggle_full_screen() {
     }
     SDL_SetWindowFullscreen(window_, 0);
     full_screen_ = false;
-    // The resize that leaving full screen caused is no choice of the user's.
-    SDL_PumpEvents();
-    SDL_FlushEvent(SDL_WINDOWEVENT);
+    forget_resizes();
     scale_ = windowed_scale_;
     user_sized_ = false;
     size_to_picture();
