@@ -1,6 +1,7 @@
-// paclook-sim: runs paclook on the simulated machine. Prints paclook's console output
-// unchanged, writes a PNG of what the monitor shows at every wait after an image and one
-// after the run, and the trace of every machine access. Always exits 0 once it has run.
+// paclook-sim: runs paclook on the simulated machine, once per archive or pattern named.
+// Prints paclook's console output unchanged, writes a PNG of what the monitor shows at every
+// wait after an image and one after the runs, and the trace of every machine access.
+// Always exits 0 once it has run.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "sim_tool/png_file.h"
+#include "sim_tool/program_runs.h"
 #include "sim_tool/sim_command_line.h"
 
 namespace {
@@ -41,8 +43,14 @@ void shoot(const std::string& folder, const std::string& name, const sim::Pictur
         std::fprintf(stderr, "paclook-sim: cannot write %s\n", path.c_str());
 }
 
+struct Outcome {
+    sim::RunResult last;
+    std::string console;
+    std::vector<std::string> trace;
+};
+
 // Runs paclook, writing a screenshot whenever it waits; the machine keeps the end state.
-sim::RunResult run(const Request& r, sim::Machine& machine) {
+Outcome run(const Request& r, sim::Machine& machine) {
     if (!r.shots.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(r.shots, ignored);  // a write failure says the rest
@@ -55,20 +63,31 @@ sim::RunResult run(const Request& r, sim::Machine& machine) {
         std::snprintf(name, sizeof name, "pause-%02d.png", ++pause);
         if (!r.shots.empty()) shoot(r.shots, name, machine.hardware().picture());
     });
-    return machine.run(r.line.program_args);
+    Outcome outcome;
+    std::vector<sim_tool::ProgramRun> runs = sim_tool::program_runs(
+        sim_tool::program_words(r.line.program_args, r.line.dir), r.line.dir);
+    outcome.last = sim_tool::run_in_turn(
+        machine, runs, [](const sim_tool::ProgramRun&) {},
+        [&](const sim::RunResult& result) {
+            outcome.console += result.console;
+            const std::vector<std::string>& lines = machine.hardware().trace.lines();
+            outcome.trace.insert(outcome.trace.end(), lines.begin(), lines.end());
+            return true;
+        });
+    return outcome;
 }
 
-void write_results(const Request& r, sim::Machine& machine, const sim::RunResult& result) {
-    std::fwrite(result.console.data(), 1, result.console.size(), stdout);
+void write_results(const Request& r, sim::Machine& machine, const Outcome& outcome) {
+    std::fwrite(outcome.console.data(), 1, outcome.console.size(), stdout);
     std::fflush(stdout);
-    if (result.end == sim::RunEnd::waiting_for_keys)
+    if (outcome.last.end == sim::RunEnd::waiting_for_keys)
         std::fprintf(
             stderr,
             "paclook-sim: paclook waits for a key and --press has none left; run stopped\n");
     if (!r.shots.empty()) shoot(r.shots, "end.png", machine.hardware().picture());
     if (!r.trace_path.empty()) {
         std::ofstream trace(r.trace_path);
-        for (const std::string& line : machine.hardware().trace.lines()) trace << line << '\n';
+        for (const std::string& line : outcome.trace) trace << line << '\n';
         if (!trace) std::fprintf(stderr, "paclook-sim: cannot write %s\n", r.trace_path.c_str());
     }
 }
@@ -78,7 +97,7 @@ void write_results(const Request& r, sim::Machine& machine, const sim::RunResult
 int main(int argc, char** argv) {
     Request request = parse(argc, argv);
     sim::Machine machine(request.line.config);
-    sim::RunResult result = run(request, machine);
-    write_results(request, machine, result);
+    Outcome outcome = run(request, machine);
+    write_results(request, machine, outcome);
     return 0;
 }

@@ -1,17 +1,27 @@
 // paclook-view: runs paclook on the simulated machine and shows its monitor live in a
-// window; the window's keys are the machine's keyboard, its sound output the bell.
+// window that is browsed like an image viewer: the screens shown can be gone back to, the
+// scale changes live, the title says what happened, the window stays at the end of the run
+// and takes archives dropped on it. The window's other keys are the machine's keyboard,
+// its sound output the bell.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "paclook_view/view_bell.h"
 #include "paclook_view/view_console.h"
+#include "paclook_view/view_history.h"
+#include "paclook_view/view_keyboard.h"
+#include "paclook_view/view_keys.h"
+#include "paclook_view/view_saves.h"
 #include "paclook_view/view_window.h"
 #include "sim_tool/png_file.h"
+#include "sim_tool/program_runs.h"
 #include "sim_tool/sim_command_line.h"
 
 namespace {
@@ -19,10 +29,15 @@ namespace {
 // Drawn at least this often while the program draws, so that a long image builds up.
 constexpr auto frame_interval = std::chrono::milliseconds(25);
 
+const std::string dash = " \xE2\x80\x94 ";  // an em dash between the title's parts
+constexpr char esc_code = 0x1B;
+constexpr char right_code = 0x0C;  // the PC-98's cursor right
+
 struct Request {
     sim_tool::CommandLine line;
     view::WindowOptions window;
     std::string snapshots;
+    bool exit_at_end = false;
 };
 
 Request parse(int argc, char** argv) {
@@ -37,25 +52,40 @@ Request parse(int argc, char** argv) {
         sim_tool::flag_option("--square-pixels",
                               "the 400-line screen as 640 x 400 pixels, not at the monitor's 4:3",
                               r.window.square_pixels),
+        sim_tool::flag_option("--exit-at-end", "close the window when paclook's run has ended",
+                              r.exit_at_end),
         sim_tool::text_option("--snapshot", "DIR",
-                              "what the window shows: pause-NN.png at every wait, end.png after "
-                              "the run",
+                              "the window at every wait (pause-NN.png), the monitor after the "
+                              "run (end.png)",
                               r.snapshots),
     };
     sim_tool::parse_or_exit("paclook-view", argc, argv, own,
-                            "Keys typed into the window reach paclook; closing the window is "
-                            "ESC.\n",
+                            "Keys typed into the window reach paclook, except the viewer's own (F1 "
+                            "lists them).\nClosing the window during a run is ESC.\n",
                             r.line);
     return r;
 }
 
-// The run: the machine's hooks tie the program to the window, the terminal and the bell.
+std::string help_text() {
+    std::string text;
+    for (const std::string& line : view::help_lines()) text += line + "\n";
+    return text;
+}
+
+// The runs: the machine's hooks tie the program to the window, the terminal and the bell;
+// the window's keys move through the screens kept, or reach the program.
 class Viewer {
 public:
-    Viewer(const Request& request, view::Window& window)
-        : request_(request), window_(window), bell_(window), machine_(request.line.config) {}
+    Viewer(const Request& request, view::Window& window, view::Console& console)
+        : request_(request),
+          window_(window),
+          bell_(window),
+          console_(console),
+          machine_(request.line.config),
+          words_(sim_tool::program_words(request.line.program_args, request.line.dir)) {}
 
-    void run() {
+    // paclook's status once the viewer is done.
+    int run() {
         if (!request_.snapshots.empty()) {
             std::error_code ignored;
             std::filesystem::create_directories(request_.snapshots, ignored);
@@ -63,16 +93,66 @@ public:
         machine_.on_console(
             [this](const char* bytes, size_t length) { console_output(bytes, length); });
         machine_.on_activity([this] { drawing(); });
+        machine_.on_poll([this] { drawing(); });
         machine_.on_wait([this] { waiting(); });
-        machine_.run(request_.line.program_args);
-        window_.show(machine_.hardware().picture());
-        snapshot("end.png");
+        run_programs(sim_tool::program_runs(words_, request_.line.dir));
+        if (!request_.exit_at_end) stay();
+        return status_;
     }
 
 private:
+    enum class Phase { drawing, waiting, ended };
+
+    void run_programs(const std::vector<sim_tool::ProgramRun>& runs) {
+        phase_ = Phase::drawing;
+        sim_tool::run_in_turn(
+            machine_, runs,
+            [this](const sim_tool::ProgramRun& run) {
+                out_dir_ = run.out_dir;
+                waited_in_run_ = false;
+            },
+            [this](const sim::RunResult& result) {
+                take_saves();
+                status_ = result.status;
+                return !closing_;
+            });
+        phase_ = Phase::ended;
+        snapshot("end.png", window_.scaled_now(machine_.hardware().picture()));
+    }
+
+    // After the runs the window stays on the last screen until it is closed; archives
+    // dropped on it meanwhile run then.
+    void stay() {
+        while (!closing_ && !quit_) {
+            if (!dropped_.empty()) {
+                std::vector<std::string> dropped;
+                dropped.swap(dropped_);
+                run_programs(runs_for(dropped));
+                continue;
+            }
+            looking_.reset();
+            note_held_ = false;
+            show_screen();
+            update_title();
+            while (!closing_ && !quit_ && dropped_.empty()) pump(100);
+        }
+    }
+
+    // The command line's option and output folder, with the dropped files and folders.
+    std::vector<sim_tool::ProgramRun> runs_for(const std::vector<std::string>& paths) {
+        sim_tool::ProgramWords words = words_;
+        words.inputs.clear();
+        for (const std::string& path : paths) {
+            std::error_code ignored;
+            words.inputs.push_back(std::filesystem::is_directory(path, ignored) ? path + "/*.PAC"
+                                                                                : path);
+        }
+        return sim_tool::program_runs(words, request_.line.dir);
+    }
+
     void console_output(const char* bytes, size_t length) {
         int bells = console_.write(bytes, length);
-        window_.set_title(title(0));
+        update_title();
         for (; bells > 0; --bells) bell_.ring();
     }
 
@@ -80,45 +160,162 @@ private:
         auto now = std::chrono::steady_clock::now();
         if (now - last_frame_ < frame_interval) return;
         last_frame_ = now;
-        window_.show(machine_.hardware().picture());
-        std::string keys;
-        bool was_closing = closing_;
-        window_.events(keys, closing_);
-        if (closing_ && !was_closing) keys += '\x1b';
-        machine_.type_ahead(keys);
+        if (!looking_) window_.show(machine_.hardware().picture());
+        take_saves();
+        pump(0);
+        if (!keys_.empty()) note_saved_.clear();
+        machine_.type_ahead(keys_);
+        keys_.clear();
     }
 
-    // Until a key comes, the picture stays up; keys beyond the first wait in the buffer.
+    // The screen is kept; until a key for paclook comes at the newest screen, the window's
+    // keys move through the screens kept. Keys beyond the first wait in the buffer.
     void waiting() {
-        window_.show(machine_.hardware().picture());
-        window_.set_title(title(console_.next_pause()));
+        phase_ = Phase::waiting;
+        take_saves();
+        if (!waited_in_run_) saves_.watch(out_dir_);  // from here on only S writes files
+        waited_in_run_ = true;
+        shown_tag_ = {console_.current_line(), console_.next_pause(), console_.lines_ended()};
+        images_of_file_[shown_tag_.file] = shown_tag_.image;
+        if (!looking_) show_screen();  // before it is packed, which takes longer
+        history_.keep(machine_.hardware().picture(), shown_tag_);
+        if (looking_ && *looking_ < history_.first()) {
+            looking_ = history_.first();
+            show_screen();
+        }
+        update_title();
         char name[32];
         std::snprintf(name, sizeof name, "pause-%02d.png", ++pauses_);
-        snapshot(name);
-        std::string keys;
-        while (keys.empty() && !closing_) window_.events(keys, closing_, 100);
-        if (closing_) keys = "\x1b";
-        machine_.press_while_waiting(keys.substr(0, 1));
-        machine_.type_ahead(keys.substr(1));
-        window_.set_title(title(0));
+        snapshot(name, window_.shown());
+        while (keys_.empty() && !closing_) pump(100);
+        note_saved_.clear();
+        machine_.press_while_waiting(keys_.substr(0, 1));
+        machine_.type_ahead(keys_.substr(1));
+        keys_.clear();
+        phase_ = Phase::drawing;
+        update_title();
         last_frame_ = std::chrono::steady_clock::now();
     }
 
-    std::string title(int image) const {
-        std::string name = console_.current_line();
-        std::string t = "paclook-view";
-        if (!name.empty()) t += ": " + name;
-        if (image > 0) t += ", image " + std::to_string(image);
+    void pump(int wait_ms) {
+        view::WindowInput input;
+        window_.events(input, wait_ms);
+        for (const SDL_Event& event : input.keys) {
+            view::Action action = view::action_of(event, phase_ == Phase::ended);
+            if (action != view::Action::paclook) {
+                act(action);
+                continue;
+            }
+            std::string codes = view::pc98_keys(event);
+            if (codes.empty() || phase_ == Phase::ended) continue;
+            if (looking_) {
+                note_held_ = true;
+                update_title();
+                continue;
+            }
+            keys_ += codes;
+        }
+        if (!input.dropped.empty()) {
+            dropped_.insert(dropped_.end(), input.dropped.begin(), input.dropped.end());
+            update_title();
+        }
+        if (input.close && phase_ == Phase::ended) quit_ = true;
+        if (input.close && !closing_ && phase_ != Phase::ended) {
+            closing_ = true;
+            keys_ += esc_code;  // held back by nothing: the run ends
+        }
+    }
+
+    void act(view::Action action) {
+        switch (action) {
+        case view::Action::back: go_back(); break;
+        case view::Action::forward: go_forward(); break;
+        case view::Action::zoom_in: window_.zoom(+1); break;
+        case view::Action::zoom_out: window_.zoom(-1); break;
+        case view::Action::fit_desktop: window_.fit_desktop(); break;
+        case view::Action::full_screen: window_.toggle_full_screen(); break;
+        case view::Action::help: window_.toggle_help(view::help_lines()); break;
+        case view::Action::close: quit_ = true; break;
+        case view::Action::paclook: break;
+        }
+    }
+
+    // One past the last screen that can be looked back at: while paclook draws, the newest
+    // screen is the live one; at a wait and after the run, the last one kept.
+    uint64_t looking_limit() const {
+        return phase_ == Phase::drawing || history_.empty() ? history_.end() : history_.end() - 1;
+    }
+
+    void go_back() {
+        if (!looking_ && looking_limit() > history_.first())
+            looking_ = looking_limit() - 1;
+        else if (looking_ && *looking_ > history_.first())
+            --*looking_;
+        else
+            return;
+        show_screen();
+        update_title();
+    }
+
+    void go_forward() {
+        if (!looking_) {
+            if (phase_ != Phase::ended) keys_ += right_code;  // at the newest: the next image
+            return;
+        }
+        if (++*looking_ >= looking_limit()) {
+            looking_.reset();
+            note_held_ = false;
+        }
+        show_screen();
+        update_title();
+    }
+
+    void show_screen() {
+        if (looking_)
+            window_.show(history_.picture(*looking_));
+        else if (phase_ == Phase::ended && !history_.empty())
+            window_.show(history_.picture(history_.end() - 1));
+        else
+            window_.show(machine_.hardware().picture());
+    }
+
+    // The BMP files written since the last look: S saved them.
+    void take_saves() {
+        for (const std::string& name : saves_.written()) {
+            note_saved_ = "saved " + name;
+            std::fprintf(stderr, "paclook-view: %s\n", note_saved_.c_str());
+            update_title();
+        }
+    }
+
+    std::string title() const {
+        std::string t;
+        if (looking_) {
+            const view::ScreenTag& tag = history_.tag(*looking_);
+            t = tag.archive + dash + "looking back: image " + std::to_string(tag.image) + " of " +
+                std::to_string(images_of_file_.at(tag.file));
+        } else if (phase_ == Phase::ended) {
+            t = "end of run" + dash + "Q or ESC to close";
+        } else {
+            std::string name = console_.current_line();
+            t = name.empty() ? "paclook-view" : name;
+            if (phase_ == Phase::waiting) t += dash + "image " + std::to_string(shown_tag_.image);
+        }
+        if (note_held_) t += dash + "key held back: Right returns to the newest screen";
+        if (!note_saved_.empty()) t += dash + note_saved_;
+        if (!dropped_.empty() && phase_ != Phase::ended)
+            t += dash + std::to_string(dropped_.size()) + " dropped, to run after this run";
         return t;
     }
 
+    void update_title() { window_.set_title(title()); }
+
     // Written under a passing name and then renamed, so a reader never sees half a file.
-    void snapshot(const std::string& name) {
+    void snapshot(const std::string& name, const png::RgbImage& image) {
         if (request_.snapshots.empty()) return;
         std::string path = request_.snapshots + "/" + name;
-        const png::RgbImage& shown = window_.shown();
         std::error_code ignored;
-        if (png::write_rgb(path + ".part", shown.width, shown.height, shown.rgb))
+        if (png::write_rgb(path + ".part", image.width, image.height, image.rgb))
             std::filesystem::rename(path + ".part", path, ignored);
         else
             std::fprintf(stderr, "paclook-view: cannot write %s\n", path.c_str());
@@ -127,17 +324,34 @@ private:
     const Request& request_;
     view::Window& window_;
     view::Bell bell_;
-    view::Console console_;
+    view::Console& console_;
     sim::Machine machine_;
-    std::chrono::steady_clock::time_point last_frame_ = std::chrono::steady_clock::now();
-    bool closing_ = false;
+    const sim_tool::ProgramWords words_;
+    view::History history_;
+    view::SaveWatch saves_;
+
+    Phase phase_ = Phase::drawing;
+    std::optional<uint64_t> looking_;  // the screen looked back at; none: the newest
+    view::ScreenTag shown_tag_;        // the screen of the present wait
+    std::map<int, int> images_of_file_;
+    std::string keys_;  // for paclook, not yet given to the machine
+    std::vector<std::string> dropped_;
+    std::string out_dir_;
+    bool waited_in_run_ = false;
+    std::string note_saved_;
+    bool note_held_ = false;
+    bool closing_ = false;  // the window was closed during a run
+    bool quit_ = false;     // closed after the run
+    int status_ = 0;
     int pauses_ = 0;
+    std::chrono::steady_clock::time_point last_frame_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Request request = parse(argc, argv);
+    view::Console console;  // before the window, which may change the locale after it
     std::string error;
     std::unique_ptr<view::Window> window = view::Window::open(request.window, error);
     if (!window) {
@@ -145,11 +359,13 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    std::fputs(help_text().c_str(), stderr);
+    int status = 0;
     {
-        Viewer viewer(request, *window);
-        viewer.run();
+        Viewer viewer(request, *window, console);
+        status = viewer.run();
     }
     window.reset();
     SDL_Quit();
-    return 0;
+    return status;
 }

@@ -28,6 +28,7 @@ int Console::write(const char* bytes, size_t length) {
         if (c == '\n') {
             line_.clear();
             pauses_ = 0;
+            ++lines_ended_;
         } else if ((unsigned char)c >= 0x20) {
             line_ += c;
         }

@@ -16,11 +16,14 @@ public:
     std::string current_line() const;
     // Pauses counted since the current line started.
     int next_pause() { return ++pauses_; }
+    // How many lines have ended: which line, and so which file, is being shown.
+    int lines_ended() const { return lines_ended_; }
 
 private:
     bool transcode_ = false;
     std::string line_;  // Shift-JIS
     int pauses_ = 0;
+    int lines_ended_ = 0;
 };
 
 }  // namespace view

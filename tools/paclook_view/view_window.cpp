@@ -1,10 +1,13 @@
 #include "paclook_view/view_window.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
-#include "paclook_view/view_keyboard.h"
+#include "paclook_view/view_font.h"
 
 namespace view {
 
@@ -18,9 +21,21 @@ int shown_height(int width, int height, bool square_pixels) {
     return square_pixels ? height : width * 3 / 4;
 }
 
+// Before paclook draws anything: the monitor's black 640 x 480.
+sim::Picture black_screen() {
+    sim::Picture p;
+    p.width = 640;
+    p.height = 480;
+    p.rgb.assign((size_t)p.width * p.height * 3, 0);
+    return p;
+}
+
 // The drivers that put a window where a person sees it; SDL would otherwise fall back to
 // an invisible offscreen one.
 bool open_display(std::string& error) {
+    // X takes a title in full only through a UTF-8 locale: in others it loses the characters
+    // that their character set lacks (an em dash, in the C locale).
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     if (std::getenv("SDL_VIDEODRIVER")) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         error = SDL_GetError();
@@ -43,20 +58,56 @@ bool open_display(std::string& error) {
     return false;
 }
 
+// Drops the resizes that have come in (leaving full screen gives one, which is no choice of
+// the user's) and keeps the other window events.
+void forget_resizes() {
+    SDL_PumpEvents();
+    std::vector<SDL_Event> kept;
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1)
+        if (e.window.event != SDL_WINDOWEVENT_RESIZED) kept.push_back(e);
+    for (SDL_Event& k : kept) SDL_PushEvent(&k);
+}
+
 }  // namespace
 
-png::RgbImage scaled(const sim::Picture& picture, int scale, bool square_pixels) {
+png::RgbImage framed(const sim::Picture& picture, int scale, bool square_pixels, int width,
+                     int height) {
     png::RgbImage out;
-    out.width = picture.width * scale;
-    out.height = shown_height(picture.width, picture.height, square_pixels) * scale;
-    out.rgb.resize((size_t)out.width * out.height * 3);
-    uint8_t* to = out.rgb.data();
-    for (int y = 0; y < out.height; ++y) {
-        const uint8_t* row = picture.at(0, (int)((int64_t)y * picture.height / out.height));
-        for (int x = 0; x < picture.width; ++x, row += 3)
-            for (int k = 0; k < scale; ++k, to += 3) std::memcpy(to, row, 3);
+    out.width = std::max(width, 0);
+    out.height = std::max(height, 0);
+    out.rgb.assign((size_t)out.width * out.height * 3, 0);
+    if (picture.width <= 0 || picture.height <= 0) return out;
+    int pw = picture.width * scale;
+    int ph = shown_height(picture.width, picture.height, square_pixels) * scale;
+    int ox = (out.width - pw) / 2, oy = (out.height - ph) / 2;
+    int x0 = std::max(0, ox), x1 = std::min(out.width, ox + pw);
+    size_t row_bytes = (size_t)out.width * 3;
+    int previous = -1;
+    for (int y = std::max(0, oy); y < std::min(out.height, oy + ph); ++y) {
+        uint8_t* to = &out.rgb[(size_t)y * row_bytes];
+        int source = (int)((int64_t)(y - oy) * picture.height / ph);
+        if (source == previous) {
+            std::memcpy(to, to - row_bytes, row_bytes);
+            continue;
+        }
+        previous = source;
+        const uint8_t* row = picture.at(0, source);
+        for (int x = x0; x < x1; ++x)
+            std::memcpy(to + (size_t)x * 3, row + (x - ox) / scale * 3, 3);
     }
     return out;
+}
+
+png::RgbImage scaled(const sim::Picture& picture, int scale, bool square_pixels) {
+    return framed(picture, scale, square_pixels, picture.width * scale,
+                  shown_height(picture.width, picture.height, square_pixels) * scale);
+}
+
+int fitting_scale(const sim::Picture& picture, bool square_pixels, int width, int height) {
+    int h = shown_height(picture.width, picture.height, square_pixels);
+    int fit = std::min(width / std::max(picture.width, 1), height / std::max(h, 1));
+    return std::clamp(fit, 1, max_scale);
 }
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
@@ -64,11 +115,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     SDL_Rect desk{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &desk);
     WindowOptions chosen = options;
-    if (chosen.scale == 0) chosen.scale = std::max(1, std::min(desk.w / 640, desk.h / 480));
+    if (chosen.scale == 0)
+        chosen.scale = fitting_scale(black_screen(), chosen.square_pixels, desk.w, desk.h);
     // Sized for a 480-line screen, which both layouts are at 4:3; square pixels may shrink it.
     int w = 640 * chosen.scale, h = 480 * chosen.scale;
-    SDL_Window* window = SDL_CreateWindow("paclook-view", desk.x + std::max(0, (desk.w - w) / 2),
-                                          desk.y + std::max(0, (desk.h - h) / 2), w, h, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("paclook-view", desk.x + std::max(0, (desk.w - w) / 2),
+                         desk.y + std::max(0, (desk.h - h) / 2), w, h, SDL_WINDOW_RESIZABLE);
     if (!window) {
         error = SDL_GetError();
         return nullptr;
@@ -76,18 +129,127 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return std::unique_ptr<Window>(new Window(chosen, window));
 }
 
+Window::Window(const WindowOptions& options, SDL_Window* window)
+    : window_(window),
+      square_pixels_(options.square_pixels),
+      scale_(options.scale),
+      picture_(black_screen()) {}
+
 Window::~Window() { SDL_DestroyWindow(window_); }
 
+SDL_Rect Window::desktop() const {
+    SDL_Rect desk{0, 0, 640, 480};
+    int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (full_screen_)
+        SDL_GetDisplayBounds(display, &desk);
+    else
+        SDL_GetDisplayUsableBounds(display, &desk);
+    return desk;
+}
+
 void Window::show(const sim::Picture& picture) {
-    int previous_w = shown_.width, previous_h = shown_.height;
-    shown_ = scaled(picture, options_.scale, options_.square_pixels);
-    if (shown_.width != previous_w || shown_.height != previous_h) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        if (w != shown_.width || h != shown_.height)
-            SDL_SetWindowSize(window_, shown_.width, shown_.height);
+    bool reshaped = picture.width != picture_.width || picture.height != picture_.height;
+    picture_ = picture;
+    if (reshaped && !user_sized_ && !full_screen_)
+        size_to_picture();
+    else
+        draw();
+}
+
+png::RgbImage Window::scaled_now(const sim::Picture& picture) const {
+    return scaled(picture, scale_, square_pixels_);
+}
+
+// The window as large as the scaled picture, within the desktop: beyond it the picture is
+// cut to its middle, where paclook centres its images.
+void Window::size_to_picture() {
+    if (full_screen_) return draw();
+    SDL_Rect desk = desktop();
+    png::RgbImage whole = scaled(picture_, scale_, square_pixels_);
+    int w = std::min(whole.width, desk.w), h = std::min(whole.height, desk.h);
+    int now_w = 0, now_h = 0;
+    SDL_GetWindowSize(window_, &now_w, &now_h);
+    if (now_w != w || now_h != h) {
+        SDL_SetWindowSize(window_, w, h);
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        int in_x = std::clamp(x, desk.x, desk.x + desk.w - w);
+        int in_y = std::clamp(y, desk.y, desk.y + desk.h - h);
+        if (in_x != x || in_y != y) SDL_SetWindowPosition(window_, in_x, in_y);
     }
+    draw();
+}
+
+void Window::resized_by_user(int width, int height) {
+    if (!full_screen_) {
+        user_sized_ = true;
+        scale_ = fitting_scale(picture_, square_pixels_, width, height);
+    }
+    draw();
+}
+
+void Window::zoom(int step) {
+    scale_ = std::clamp(scale_ + step, 1, max_scale);
+    user_sized_ = false;
+    size_to_picture();
+}
+
+void Window::fit_desktop() {
+    SDL_Rect desk = desktop();
+    scale_ = fitting_scale(picture_, square_pixels_, desk.w, desk.h);
+    user_sized_ = false;
+    size_to_picture();
+}
+
+void Window::toggle_full_screen() {
+    if (!full_screen_) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        windowed_scale_ = scale_;
+        full_screen_ = true;
+        SDL_Rect screen = desktop();
+        scale_ = fitting_scale(picture_, square_pixels_, screen.w, screen.h);
+        return draw();
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    full_screen_ = false;
+    forget_resizes();
+    scale_ = windowed_scale_;
+    user_sized_ = false;
+    size_to_picture();
+}
+
+void Window::toggle_help(const std::vector<std::string>& lines) {
+    help_ = help_.empty() ? lines : std::vector<std::string>{};
+    draw();
+}
+
+void Window::draw() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    shown_ = framed(picture_, scale_, square_pixels_, w, h);
+    if (!help_.empty()) draw_help();
     put_on_screen();
+}
+
+// The help in a darkened box low in the window, below where paclook centres its images, in
+// the largest font size that fits.
+void Window::draw_help() {
+    size_t columns = 0;
+    for (const std::string& line : help_) columns = std::max(columns, line.size());
+    const int pad = 4;  // font pixels around the text
+    int size = 4;
+    auto box_w = [&] { return ((int)columns * cell_width + 2 * pad) * size; };
+    auto box_h = [&] { return ((int)help_.size() * cell_height + 2 * pad) * size; };
+    while (size > 1 && (box_w() > shown_.width || box_h() > shown_.height)) --size;
+    int left = std::max(0, (shown_.width - box_w()) / 2);
+    int top = std::max(0, shown_.height - box_h() - cell_height * size);
+    for (int y = top; y < std::min(shown_.height, top + box_h()); ++y)
+        for (int x = left; x < std::min(shown_.width, left + box_w()); ++x)
+            for (int c = 0; c < 3; ++c) shown_.rgb[((size_t)y * shown_.width + x) * 3 + c] /= 5;
+    const uint8_t heading[3] = {255, 224, 128}, text[3] = {255, 255, 255};
+    for (size_t i = 0; i < help_.size(); ++i)
+        draw_text(shown_, left + pad * size, top + (pad + (int)i * cell_height) * size, help_[i],
+                  size, i == 0 ? heading : text);
 }
 
 void Window::put_on_screen() {
@@ -97,6 +259,7 @@ void Window::put_on_screen() {
         SDL_CreateRGBSurfaceWithFormatFrom(shown_.rgb.data(), shown_.width, shown_.height, 24,
                                            shown_.width * 3, SDL_PIXELFORMAT_RGB24);
     if (!image) return;
+    SDL_FillRect(screen, nullptr, 0);
     SDL_BlitSurface(image, nullptr, screen, nullptr);
     SDL_FreeSurface(image);
     SDL_UpdateWindowSurface(window_);
@@ -114,14 +277,14 @@ void Window::flash_title() {
     flash_ends_ = std::max<Uint32>(SDL_GetTicks() + flash_ms, 1);
 }
 
-void Window::events(std::string& keys, bool& close_asked, int wait_ms) {
+void Window::events(WindowInput& input, int wait_ms) {
     SDL_Event event;
     if (flash_ends_)
         wait_ms =
             std::min<int>(wait_ms, (int)std::max<Sint64>((Sint64)flash_ends_ - SDL_GetTicks(), 0));
     if (wait_ms > 0 ? SDL_WaitEventTimeout(&event, wait_ms) : SDL_PollEvent(&event)) {
-        handle(event, keys, close_asked);
-        while (SDL_PollEvent(&event)) handle(event, keys, close_asked);
+        handle(event, input);
+        while (SDL_PollEvent(&event)) handle(event, input);
     }
     if (flash_ends_ && SDL_TICKS_PASSED(SDL_GetTicks(), flash_ends_)) {
         flash_ends_ = 0;
@@ -129,18 +292,29 @@ void Window::events(std::string& keys, bool& close_asked, int wait_ms) {
     }
 }
 
-void Window::handle(const SDL_Event& event, std::string& keys, bool& close_asked) {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-        close_asked = true;
-        return;
+void Window::handle(const SDL_Event& event, WindowInput& input) {
+    switch (event.type) {
+    case SDL_QUIT: input.close = true; break;
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT: input.keys.push_back(event); break;
+    case SDL_DROPFILE:
+        input.dropped.push_back(event.drop.file);
+        SDL_free(event.drop.file);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: input.close = true; break;
+        case SDL_WINDOWEVENT_EXPOSED: put_on_screen(); break;
+        // RESIZED comes only from outside, after the SIZE_CHANGED that every resize gives.
+        case SDL_WINDOWEVENT_RESIZED:
+            resized_by_user(event.window.data1, event.window.data2);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: draw(); break;
+        default: break;
+        }
+        break;
+    default: break;
     }
-    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-        put_on_screen();
-        return;
-    }
-    keys += pc98_keys(event);
 }
 
 }  // namespace view

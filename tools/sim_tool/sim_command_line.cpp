@@ -13,7 +13,8 @@ const char machine_options_usage[] =
     "  --board          an accelerator board with its driver (PC-98 kinds only)\n"
     "  --line30         a resident 30-line text extension is installed\n"
     "  --ems PAGES      expanded memory in 16 KiB pages, 0 for none, at most 4096; default 256\n"
-    "  --dir DIR        the host folder that DOS sees as current; default .\n";
+    "  --dir DIR        the host folder that DOS sees as current; default the folder that\n"
+    "                   holds each archive\n";
 
 namespace {
 
@@ -57,7 +58,8 @@ int hex_digit(char c) {
 
 // The shared options; returns false for a word that is none of them.
 bool machine_option(const std::string& word, const std::function<std::string()>& value,
-                    sim::MachineConfig& config, std::string& error) {
+                    CommandLine& line, std::string& error) {
+    sim::MachineConfig& config = line.config;
     if (word == "--machine") {
         std::string name = value();
         if (error.empty() && !kind_named(name, config.kind))
@@ -76,6 +78,7 @@ bool machine_option(const std::string& word, const std::function<std::string()>&
         if (error.empty() && !std::filesystem::is_directory(dir, ignored))
             error = "not a directory: " + dir;
         config.current_dir = dir;
+        line.dir = dir;
     } else {
         return false;
     }
@@ -107,7 +110,7 @@ std::string parse_command_line(int argc, char** argv, const std::vector<ToolOpti
             line.help = true;
             return "";
         }
-        if (machine_option(word, value, line.config, error)) continue;
+        if (machine_option(word, value, line, error)) continue;
         const ToolOption* option = nullptr;
         for (const ToolOption& o : own)
             if (word == o.name) option = &o;

@@ -32,10 +32,10 @@ ToolOption keys_option(const char* name, const char* help, std::string& into);
 // then the closing text.
 std::string usage_of(const char* tool, const std::vector<ToolOption>& own, const char* closing);
 
-
 struct CommandLine {
     sim::MachineConfig config;
     std::vector<std::string> program_args;  // paclook's own arguments
+    std::string dir;                        // --dir's folder, "" when it was not given
     bool help = false;
 };
 

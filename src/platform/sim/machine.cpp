@@ -72,6 +72,7 @@ RunResult Machine::run_on_machine(const std::function<void()>& body) {
     empty_polls_ = 0;
     end_ = RunEnd::exited;
     status_ = 0;
+    last_key_ = -1;
 
     std::jmp_buf exit_point;
     jump_ = &exit_point;
@@ -80,6 +81,7 @@ RunResult Machine::run_on_machine(const std::function<void()>& body) {
     running = nullptr;
     jump_ = nullptr;
     RunResult result{end_, status_, console_};
+    result.last_key = last_key_;
     result.streams_left_open = streams_open_count();
     result.ems_handles_left = ems_.handles_in_use();
     streams_close_all();
@@ -103,7 +105,7 @@ int16_t Machine::key_poll() {
         uint8_t key = buffer_.front();
         buffer_.pop_front();
         empty_polls_ = 0;
-        return key;
+        return last_key_ = key;
     }
     if (program.wait_key == 0) return -1;
     empty_polls_ = (empty_poll_at_ == activity_) ? empty_polls_ + 1 : 1;
@@ -115,7 +117,7 @@ int16_t Machine::key_poll() {
     pressed_.pop_front();
     empty_polls_ = 0;
     ++activity_;
-    return key;
+    return last_key_ = key;
 }
 
 void Machine::exit(int16_t status) { end_run(RunEnd::exited, status); }

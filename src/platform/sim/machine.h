@@ -40,6 +40,7 @@ struct RunResult {
     // as DOS does at an exit; expanded memory stays allocated, as it does under DOS.
     int streams_left_open = 0;
     int ems_handles_left = 0;
+    int16_t last_key = -1;  // the last key the program read, -1 for none
 };
 
 class Machine {
@@ -72,6 +73,8 @@ public:
     // The display hardware; its trace holds the accesses of the last run.
     Hardware& hardware() { return hardware_; }
     const MachineConfig& config() const { return config_; }
+    // The host directory that DOS sees as current in the runs that follow, as CD sets it.
+    void change_dir(const std::string& dir) { config_.current_dir = dir; }
 
     // The platform operations' side of the machine (used by the sim back-end only).
     void console_write(const void* bytes, uint16_t length);
@@ -102,6 +105,7 @@ private:
     void* jump_ = nullptr;  // where the run's exit returns to
     RunEnd end_ = RunEnd::exited;
     int16_t status_ = 0;
+    int16_t last_key_ = -1;
 };
 
 // The machine that the platform operations reach during a run.

@@ -1,13 +1,17 @@
 #include "x_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -23,8 +27,10 @@ Xvfb::Xvfb() {
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1400x1100x24",
-               "-nolisten", "tcp", (char*)nullptr);
+        std::string size =
+            std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten",
+               "tcp", (char*)nullptr);
         _exit(127);
     }
     close(fds[1]);
@@ -93,6 +99,138 @@ void Xvfb::ask_to_close(const std::string& window) const {
     XSendEvent(x, e.xclient.window, False, NoEventMask, &e);
     XSync(x, False);
     XCloseDisplay(x);
+}
+
+void Xvfb::resize(const std::string& window, int width, int height) const {
+    command_output("xdotool windowsize " + window + " " + std::to_string(width) + " " +
+                   std::to_string(height));
+}
+
+namespace {
+
+// A connection of the test's own to the server, closed with it.
+struct Connection {
+    explicit Connection(const std::string& display) : x(XOpenDisplay(display.c_str())) {
+        if (!x) throw std::runtime_error("cannot open " + display);
+    }
+    ~Connection() { XCloseDisplay(x); }
+    Atom atom(const char* name) const { return XInternAtom(x, name, False); }
+
+    // The next event, or false once `until` has passed.
+    bool next_event(XEvent& event, std::chrono::steady_clock::time_point until) const {
+        while (!XPending(x)) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd fd{ConnectionNumber(x), POLLIN, 0};
+            poll(&fd, 1, (int)left.count());
+        }
+        XNextEvent(x, &event);
+        return true;
+    }
+
+    Display* x;
+};
+
+std::chrono::steady_clock::time_point in_seconds(int seconds) {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
+std::string file_uri(const std::string& path) {
+    std::string uri = "file://";
+    const char hex[] = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += (char)c;
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+}  // namespace
+
+bool Xvfb::serve_full_screen(const std::string& window, const std::function<void()>& ask) const {
+    Connection c(display_);
+    Window target = (Window)std::stoul(window);
+    XSelectInput(c.x, DefaultRootWindow(c.x), SubstructureNotifyMask);
+    XSync(c.x, False);
+    ask();
+    Atom state = c.atom("_NET_WM_STATE"), full = c.atom("_NET_WM_STATE_FULLSCREEN");
+    XEvent e;
+    for (auto until = in_seconds(20); c.next_event(e, until);) {
+        if (e.type != ClientMessage || e.xclient.window != target ||
+            e.xclient.message_type != state || (Atom)e.xclient.data.l[1] != full)
+            continue;
+        if (e.xclient.data.l[0] == 1) {
+            XChangeProperty(c.x, target, state, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&full), 1);
+            XMoveResizeWindow(c.x, target, 0, 0, screen_width, screen_height);
+        } else {
+            XDeleteProperty(c.x, target, state);
+        }
+        XSync(c.x, False);
+        return true;
+    }
+    return false;
+}
+
+// The source's side of XDND: enter with the one type, a position, the drop once the
+// target accepts, the paths when it asks for the selection, until it says it has finished.
+bool Xvfb::drop_files(const std::string& window, const std::vector<std::string>& paths) const {
+    Connection c(display_);
+    Window target = (Window)std::stoul(window);
+    Window source = XCreateSimpleWindow(c.x, DefaultRootWindow(c.x), 0, 0, 1, 1, 0, 0, 0);
+    Atom selection = c.atom("XdndSelection"), uri_list = c.atom("text/uri-list");
+    XSetSelectionOwner(c.x, selection, source, CurrentTime);
+    auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = c.atom(type);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = (long)source;
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(c.x, target, False, NoEventMask, &e);
+        XFlush(c.x);
+    };
+    std::string list;
+    for (const std::string& path : paths) list += file_uri(path) + "\r\n";
+    const long version = 5;
+    send("XdndEnter", version << 24, (long)uri_list, 0, 0);
+    send("XdndPosition", 0, 10 << 16 | 10, CurrentTime, (long)c.atom("XdndActionCopy"));
+    bool dropped = false, finished = false;
+    XEvent e;
+    for (auto until = in_seconds(20); !finished && c.next_event(e, until);) {
+        if (e.type == ClientMessage && e.xclient.message_type == c.atom("XdndStatus") && !dropped) {
+            send("XdndDrop", 0, CurrentTime, 0, 0);
+            dropped = true;
+        } else if (e.type == SelectionRequest) {
+            const XSelectionRequestEvent& request = e.xselectionrequest;
+            XChangeProperty(c.x, request.requestor, request.property, request.target, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(list.data()),
+                            (int)list.size());
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.property = request.property;
+            reply.xselection.time = request.time;
+            XSendEvent(c.x, request.requestor, False, NoEventMask, &reply);
+            XFlush(c.x);
+        } else if (e.type == ClientMessage && e.xclient.message_type == c.atom("XdndFinished")) {
+            finished = true;
+        }
+    }
+    XDestroyWindow(c.x, source);
+    return finished;
 }
 
 namespace {

@@ -1,11 +1,13 @@
 // A real X server for the viewer's tests: Xvfb on a display of its own choosing, the
 // viewer's window found and read back through the server (xwd), keys sent with xdotool,
-// and the close request that a window manager sends when a person closes a window.
+// and what a window manager and a file manager do there for a person: close a window,
+// resize it, give it the whole screen, drop files on it.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,17 @@ public:
     void type_key(const std::string& window, const std::string& key) const;
     // WM_DELETE_WINDOW, as a window manager sends it for the close button.
     void ask_to_close(const std::string& window) const;
+    // The window resized from outside, as a person drags its corner.
+    void resize(const std::string& window, int width, int height) const;
+    // While `ask` runs, what a window manager does when the window asks for full screen or
+    // to leave it: the whole screen and the state that says so, or the state cleared.
+    // False when no such request came.
+    bool serve_full_screen(const std::string& window, const std::function<void()>& ask) const;
+    // The files dragged onto the window and dropped there, as a file manager does it (XDND,
+    // the paths as a text/uri-list); true once the window said it has taken them.
+    bool drop_files(const std::string& window, const std::vector<std::string>& paths) const;
+
+    static constexpr int screen_width = 1400, screen_height = 1100;
 
 private:
     std::string command_output(const std::string& command) const;

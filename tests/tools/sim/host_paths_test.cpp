@@ -1,0 +1,37 @@
+// paclook-sim takes archive paths as the shell gives them: see host_paths.h.
+#include "tools/sim/host_paths.h"
+
+#include "support/console_text.h"
+
+using namespace fixture;
+
+TEST(SimToolPaths, ArchivesAnywhereRunInTheirFolders) {
+    check_path_cases([](const std::vector<std::string>& args, const std::string& dir) {
+        ToolProcess sim({sim_binary(), args, dir}, dir);
+        EXPECT_EQ(sim.wait(), 0);
+        EXPECT_EQ(sim.err(), "");
+        return sim.out();
+    });
+}
+
+// ESC ends a pattern in paclook; it ends the runs of the files behind it too.
+TEST(SimToolPaths, EscEndsTheRunsBehindIt) {
+    TempDir dir;
+    dir.write("A.PAC", three_image_archive());
+    dir.write("B.PAC", three_image_archive());
+    const struct {
+        const char* keys;
+        int banners;
+    } cases[] = {{"   \\e", 2}, {"\\e", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ToolProcess sim({sim_binary(), {"--press", c.keys, "--", "A.PAC", "B.PAC"}, dir.path()},
+                        dir.path());
+        EXPECT_EQ(sim.wait(), 0);
+        std::string out = sim.out();
+        size_t banners = 0;
+        for (size_t at = 0; (at = out.find(banner(), at)) != out.npos; at += banner().size())
+            ++banners;
+        EXPECT_EQ(banners, (size_t)c.banners) << out;
+    }
+}
