@@ -9,12 +9,22 @@ void console_write(const void* bytes, uint16_t length);
 // as '?', so that a name cannot command the terminal.
 void console_write_name(const void* bytes, uint16_t length);
 
+// One English line (no line feed) that tells a person what went wrong: the host writes it
+// and a line feed to standard error, its control characters as '?' on a terminal; the
+// simulator keeps it for its caller; DOS has no such channel and drops it.
+void console_report(const char* line);
+
 // One character from the console without waiting or echo (DOS direct console I/O,
 // function 06h with DL = FFh): 0 to 255, or -1 when none is waiting.
 int16_t key_poll(void);
 
 // Ends the process with the status. Open streams are flushed and closed.
 [[noreturn]] void sys_exit(int16_t status);
+
+// 1: a command line of three or more names is FILE... OUTDIR, the last an existing folder
+// (the host, where the shell expands a pattern left unquoted); 0: names behind the output
+// folder are ignored (the DOS rule).
+int16_t sys_file_list_allowed(void);
 
 // 0: '/' starts an option in a first argument of any length (the DOS rule); n > 0: only
 // in a first argument of at most n characters, so that an absolute host path is a file.

@@ -1,12 +1,17 @@
-// paclook-sim: runs paclook on the simulated machine. Prints paclook's console output
-// unchanged, writes a PNG of what the monitor shows at every wait after an image and one
-// after the run, and the trace of every machine access. Always exits 0 once it has run.
+// paclook-sim: runs paclook on the simulated machine. Prints paclook's console output as
+// the host converter does (transcoded on a terminal) and its English lines on standard
+// error, writes a PNG of what the monitor shows at every wait after an image and one after
+// the run, and the trace of every machine access. Exits with paclook's status, or 0 when
+// the run stopped for want of keys.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/posix/terminal_text.h"
 #include "sim_tool/png_file.h"
 #include "sim_tool/sim_command_line.h"
 
@@ -58,9 +63,27 @@ sim::RunResult run(const Request& r, sim::Machine& machine) {
     return machine.run(r.line.program_args);
 }
 
-void write_results(const Request& r, sim::Machine& machine, const sim::RunResult& result) {
-    std::fwrite(result.console.data(), 1, result.console.size(), stdout);
+// The program's text and the file names in it, each as the terminal shows it.
+void write_console(const sim::RunResult& result) {
+    TerminalText shown = TerminalText::for_descriptor(STDOUT_FILENO);
+    const char* console = result.console.data();
+    std::string out;
+    size_t at = 0;
+    for (const sim::ConsoleSpan& name : result.console_names) {
+        shown.program_text(console + at, name.at - at, out);
+        shown.name(console + name.at, name.length, out);
+        at = name.at + name.length;
+    }
+    shown.program_text(console + at, result.console.size() - at, out);
+    std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
+    std::string reports;
+    TerminalText::for_descriptor(STDERR_FILENO).name_lines(result.reports, reports);
+    std::fputs(reports.c_str(), stderr);
+}
+
+void write_results(const Request& r, sim::Machine& machine, const sim::RunResult& result) {
+    write_console(result);
     if (result.end == sim::RunEnd::waiting_for_keys)
         std::fprintf(
             stderr,
@@ -80,5 +103,5 @@ int main(int argc, char** argv) {
     sim::Machine machine(request.line.config);
     sim::RunResult result = run(request, machine);
     write_results(request, machine, result);
-    return 0;
+    return result.end == sim::RunEnd::exited ? result.status : 0;
 }

@@ -1,6 +1,7 @@
 // paclook-view: runs paclook on the simulated machine and shows its monitor live in a
 // window; the window's keys are the machine's keyboard, its sound output the bell.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -55,23 +56,29 @@ public:
     Viewer(const Request& request, view::Window& window)
         : request_(request), window_(window), bell_(window), machine_(request.line.config) {}
 
-    void run() {
+    // paclook's exit status, its English lines on standard error.
+    int run() {
         if (!request_.snapshots.empty()) {
             std::error_code ignored;
             std::filesystem::create_directories(request_.snapshots, ignored);
         }
-        machine_.on_console(
-            [this](const char* bytes, size_t length) { console_output(bytes, length); });
+        machine_.on_console([this](const char* bytes, size_t length, sim::ConsoleText kind) {
+            console_output(bytes, length, kind);
+        });
         machine_.on_activity([this] { drawing(); });
         machine_.on_wait([this] { waiting(); });
-        machine_.run(request_.line.program_args);
+        sim::RunResult result = machine_.run(request_.line.program_args);
         window_.show(machine_.hardware().picture());
         snapshot("end.png");
+        std::string reports;
+        TerminalText::for_descriptor(STDERR_FILENO).name_lines(result.reports, reports);
+        std::fputs(reports.c_str(), stderr);
+        return result.end == sim::RunEnd::exited ? result.status : 0;
     }
 
 private:
-    void console_output(const char* bytes, size_t length) {
-        int bells = console_.write(bytes, length);
+    void console_output(const char* bytes, size_t length, sim::ConsoleText kind) {
+        int bells = console_.write(bytes, length, kind);
         window_.set_title(title(0));
         for (; bells > 0; --bells) bell_.ring();
     }
@@ -145,11 +152,12 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    int status = 0;
     {
         Viewer viewer(request, *window);
-        viewer.run();
+        status = viewer.run();
     }
     window.reset();
     SDL_Quit();
-    return 0;
+    return status;
 }
