@@ -109,7 +109,7 @@ void note_rename(const char* old_name) {
         .add(program.src_path)
         .add(": ")
         .add(old_name)
-        .add(" was written earlier in this run; this image is saved as ")
+        .add(" is taken in this run; this image is saved as ")
         .add(name_part())
         .send();
 }
@@ -149,10 +149,13 @@ void claim_output_name(void) {
         note_rename(old_name);
         return;
     }
+    // The message names the file the image wanted.
+    char* name = name_part();
+    copy_text(name, (size_t)(program.out_path + path_max - name), old_name);
     ErrorLine line;
     add_output_path(line);
     line.add(": cannot create: the names ").add(output_names.stem);
-    line.add("00.bmp to ").add(output_names.stem).add("99.bmp are all written by this run");
+    line.add("00.bmp to ").add(output_names.stem).add("99.bmp are all taken in this run");
     line.send();
     abort_with(msg_cannot_create, status_failed);
 }

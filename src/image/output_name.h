@@ -21,9 +21,10 @@ struct OutputNames {
     WrittenRun written[written_runs_max] = {};
     int16_t runs = 0;
     bool overflowed = false;  // a name went unrecorded
-    // The name in out_path: its stem and number (-1: the stem alone).
+    // The name in out_path: its stem and number (-1: the stem alone), set with the name.
+    // All zero at start, so that the record takes no room in the DOS program's file.
     char stem[9] = {};
-    int16_t number = -1;
+    int16_t number = 0;
     bool renamed_in_line = false;  // the current file's console line lists the names taken
 };
 
