@@ -2,11 +2,14 @@
 #pragma once
 #include <stdint.h>
 
-// Writes bytes to standard output at once (no buffering of a partial line), unchanged.
+// Writes the program's Shift-JIS text to standard output at once (no buffering of a
+// partial line): unchanged, except that the host shows it on a terminal in the terminal's
+// character set.
 void console_write(const void* bytes, uint16_t length);
 
-// As console_write, for a file name: the host shows its control characters on a terminal
-// as '?', so that a name cannot command the terminal.
+// As console_write, for a file name, which is in the host's bytes: the host writes them
+// as they are, on a terminal with the control characters as '?', so that a name cannot
+// command the terminal.
 void console_write_name(const void* bytes, uint16_t length);
 
 // One English line (no line feed) that tells a person what went wrong: the host writes it
