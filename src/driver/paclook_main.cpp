@@ -22,7 +22,7 @@ bool is_option(const char* argument) {
     return limit == 0 || strlen(argument) <= (size_t)limit;
 }
 
-[[noreturn]] void refuse_command_line(const char* problem, const char* detail) {
+[[noreturn]] void refuse_command_line(const char* problem, const char* detail = "") {
     ErrorLine().add(problem).add(detail).send();
     abort_with(msg_usage, status_usage);
 }
@@ -104,14 +104,14 @@ void paclook_main(int argc, char** argv) {
     ef_release();
     print(msg_banner);
     print("\n");
-    if (argc < 2) refuse_command_line("no input file given", "");
+    if (argc < 2) refuse_command_line("no input file given");
 
     int next = 1;
     if (is_option(argv[1])) {
         apply_option(argv[1]);
         ++next;
     }
-    if (next >= argc) refuse_command_line("no input file given", "");
+    if (next >= argc) refuse_command_line("no input file given");
 
     // FILE [OUTDIR], or on the host FILE... OUTDIR: what a shell makes of a pattern that
     // was not quoted ends in a file, which is refused rather than half converted.
@@ -119,7 +119,7 @@ void paclook_main(int argc, char** argv) {
     int out_dir = next + 1 < argc ? next + 1 : 0;
     if (argc - next > 2 && sys_file_list_allowed()) {
         if (!names_folder(argv[argc - 1]))
-            refuse_command_line("too many arguments: quote the pattern, as in '*.PAC'", "");
+            refuse_command_line("too many arguments: quote the pattern, as in '*.PAC'");
         inputs_end = argc - 1;
         out_dir = argc - 1;
     }

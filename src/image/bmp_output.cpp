@@ -82,6 +82,8 @@ namespace {
     abort_with(message, status_failed);
 }
 
+[[noreturn]] void fail_writing(void) { fail_on_output(msg_cannot_write, "cannot write"); }
+
 }  // namespace
 
 Stream* create_or_abort(const char* path) {
@@ -93,7 +95,7 @@ Stream* create_or_abort(const char* path) {
 uint16_t write_or_abort(const void* data, uint16_t item_size, uint16_t count, Stream* output) {
     if (count == 0) return 0;
     uint16_t written = stream_write(data, item_size, count, output);
-    if (written < count) fail_on_output(msg_cannot_write, "cannot write");
+    if (written < count) fail_writing();
     return written;
 }
 
@@ -203,12 +205,12 @@ int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_
     while (!rows.done()) {
         uint16_t size = 0;
         uint8_t* room = stream_room(output, rows.unit(), &size);
-        if (!room) fail_on_output(msg_cannot_write, "cannot write");
+        if (!room) fail_writing();
         uint16_t made = rows.fill(room, size);
-        if (stream_commit(output, made) < made) fail_on_output(msg_cannot_write, "cannot write");
+        if (stream_commit(output, made) < made) fail_writing();
     }
     // Buffered bytes reach the disk at the close: a failure there is a failed write too.
-    if (ef_close(output) != 0) fail_on_output(msg_cannot_write, "cannot write");
+    if (ef_close(output) != 0) fail_writing();
     ef_seek(input, start + (int32_t)tim_row_bytes(format, width) * height, 0);
     return image_pause();
 }
