@@ -5,14 +5,8 @@
 # link (dpkg-shlibdeps).
 include(GNUInstallDirs)
 
-set(pages paclook)
-install(TARGETS paclook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(tool paclook-sim paclook-view)
-  if(TARGET ${tool})
-    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    list(APPEND pages ${tool})
-  endif()
-endforeach()
+set(pages paclook ${PACLOOK_TOOLS})
+install(TARGETS paclook ${PACLOOK_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(packed ${CMAKE_BINARY_DIR}/packed)
 set(packed_files)
