@@ -91,6 +91,7 @@ const Case cases[] = {
     {"C locale, a UTF-8 name", nullptr, "UTF-8", "キャラ画像.PAC", "キャ.PAC"},
     {"POSIX locale, a UTF-8 name", "POSIX", "UTF-8", "キャラ画像.PAC", "キャ.PAC"},
     {"C locale, control characters", nullptr, "UTF-8", "A\x1b[2J\x07.PAC", "A?[2J?.PAC"},
+    {"UTF-8 locale, control characters", "C.UTF-8", "UTF-8", "A\x1b[2J\x07.PAC", "A?[2J?.PAC"},
     {"UTF-8 locale, a C1 control", "C.UTF-8", "UTF-8",
      "A\xc2\x9b"
      "2J.PAC",
