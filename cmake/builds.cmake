@@ -33,6 +33,8 @@ endfunction()
 set(posix
   posix/files_posix.cpp posix/streams_posix.cpp posix/file_opens.cpp posix/host_disk.cpp
   posix/dos_wildcard.cpp posix/ems_emulated.cpp posix/ems_pool.cpp posix/fault_guard.cpp)
+# The console on a terminal: the host's, and that of the simulator's tools.
+set(terminal posix/terminal_text.cpp)
 # The simulated PC-98: its console and keyboard, BIOS, hardware and board, and the models.
 set(sim
   sim/console_sim.cpp sim/machine_sim.cpp sim/board_sim.cpp
@@ -40,10 +42,10 @@ set(sim
 
 # host: the Linux converter. No PC-98 and no board answer; rows many pixels at a time.
 paclook_platform_list(PACLOOK_HOST_PLATFORM
-  host/main_host.cpp host/console_posix.cpp host/terminal_posix.cpp ${posix}
+  host/main_host.cpp host/console_posix.cpp host/terminal_posix.cpp ${posix} ${terminal}
   none/machine_none.cpp none/board_none.cpp simd/vector_rows_simd.cpp)
 # sim: the program on the simulated machine, as a library; the tests and tools bring main.
-paclook_platform_list(PACLOOK_SIM_PLATFORM ${sim} ${posix} simd/vector_rows_simd.cpp)
+paclook_platform_list(PACLOOK_SIM_PLATFORM ${sim} ${posix} ${terminal} simd/vector_rows_simd.cpp)
 # dos: PACLOOK.EXE over DOS, interrupt 67h and the PC-98's BIOS and hardware; the board's
 # driver protocol is not known here, so no board answers.
 paclook_platform_list(PACLOOK_DOS_PLATFORM

@@ -43,7 +43,7 @@ const SizeRow archive_size_table[] = {
 // The archive's stream in mode "rb-"; an archive that cannot be opened ends the run.
 Stream* open_archive_or_abort(const char* path) {
     Stream* stream = ef_open(path, "rb-");
-    if (!stream) abort_with(msg_no_input);
+    if (!stream) fail_with(msg_no_input, path, "cannot open");
     return stream;
 }
 

@@ -10,7 +10,7 @@ namespace {
 enum : int16_t { key_esc = 27, no_key = -1 };
 
 void abort_on_esc(int16_t key) {
-    if (key == key_esc) abort_with(msg_aborted);
+    if (key == key_esc) abort_with(msg_aborted, status_done);
 }
 
 }  // namespace

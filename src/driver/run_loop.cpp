@@ -68,12 +68,13 @@ void split_path(const char* path) {
 
 int16_t process_file(const char* path) {
     split_path(path);
+    program.src_path = path;
     print_name(program.src_name);
     print_name(program.src_ext);
     output_name(-1);
 
     int32_t size = 0;
-    if (file_size(path, &size) != 0) abort_with(msg_no_input);
+    if (file_size(path, &size) != 0) fail_with(msg_no_input, path, "cannot open");
     // The whole extension counts, so that a longer one such as ".PACX" is no archive.
     bool recognised =
         equal_ignoring_case(path_extension(path), ".pac") && identify_archive(path, size) == 1;
@@ -85,13 +86,19 @@ int16_t process_file(const char* path) {
 void process_pattern(const char* pattern) {
     split_path(pattern);
     FindRecord& find = driver.find;
-    for (int16_t found = find_first(pattern, find_attr_hidden_system, &find); found == 0;
-         found = find_next(&find)) {
+    int16_t found = find_first(pattern, find_attr_hidden_system, &find);
+    if (found != 0) {
+        ErrorLine().add("no file matches '").add(pattern).add("'").send();
+        driver.pattern_unmatched = true;
+        return;
+    }
+    for (; found == 0; found = find_next(&find)) {
         char* path = driver.match_path;
         copy_text(path, path_max, program.src_drive);
         append_text(path, path_max, program.src_dir);
         // A shortened path would name another file, or none.
-        if (append_text(path, path_max, find.name) >= path_max) abort_with(msg_no_input);
+        if (append_text(path, path_max, find.name) >= path_max)
+            fail_with(msg_no_input, path, "path too long");
         process_file(path);
     }
 }

@@ -12,6 +12,8 @@ struct DriverState {
     // loop, which never overlap in time; and the path of a wildcard match.
     FindRecord find = {};
     char match_path[path_max] = {};
+    // A pattern of the run matched no file: the run ends with status_failed.
+    bool pattern_unmatched = false;
 };
 
 inline DriverState driver;

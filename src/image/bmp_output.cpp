@@ -17,6 +17,7 @@
 #include "driver/abort_with.h"
 #include "driver/image_pause.h"
 #include "driver/messages.h"
+#include "image/output_name.h"
 #include "image/pixel_rows.h"
 #include "platform/files.h"
 #include "shared/bytes.h"
@@ -71,16 +72,30 @@ void write_bmp_header(Stream* output, int16_t width, int16_t height, int16_t col
         write_or_abort(program.palette, 4, (uint16_t)format.palette_entries, output);
 }
 
+namespace {
+
+// The output file named in out_path could not be made or written.
+[[noreturn]] void fail_on_output(const char* message, const char* problem) {
+    ErrorLine line;
+    add_output_path(line);
+    line.add(": ").add(problem).send();
+    abort_with(message, status_failed);
+}
+
+[[noreturn]] void fail_writing(void) { fail_on_output(msg_cannot_write, "cannot write"); }
+
+}  // namespace
+
 Stream* create_or_abort(const char* path) {
     Stream* output = ef_open(path, "wb");
-    if (!output) abort_with(msg_cannot_create);
+    if (!output) fail_on_output(msg_cannot_create, "cannot create");
     return output;
 }
 
 uint16_t write_or_abort(const void* data, uint16_t item_size, uint16_t count, Stream* output) {
     if (count == 0) return 0;
     uint16_t written = stream_write(data, item_size, count, output);
-    if (written < count) abort_with(msg_cannot_write);
+    if (written < count) fail_writing();
     return written;
 }
 
@@ -182,6 +197,7 @@ private:
 int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_t height,
                  int16_t div, int16_t mul) {
     int32_t out_height = (int32_t)height * mul / div;
+    claim_output_name();
     Stream* output = create_or_abort(program.out_path);
     write_bmp_header(output, width, (int16_t)out_height, format.bmp_colours);
     int32_t start = ef_tell(input);
@@ -189,12 +205,12 @@ int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_
     while (!rows.done()) {
         uint16_t size = 0;
         uint8_t* room = stream_room(output, rows.unit(), &size);
-        if (!room) abort_with(msg_cannot_write);
+        if (!room) fail_writing();
         uint16_t made = rows.fill(room, size);
-        if (stream_commit(output, made) < made) abort_with(msg_cannot_write);
+        if (stream_commit(output, made) < made) fail_writing();
     }
     // Buffered bytes reach the disk at the close: a failure there is a failed write too.
-    if (ef_close(output) != 0) abort_with(msg_cannot_write);
+    if (ef_close(output) != 0) fail_writing();
     ef_seek(input, start + (int32_t)tim_row_bytes(format, width) * height, 0);
     return image_pause();
 }

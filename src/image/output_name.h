@@ -1,7 +1,45 @@
-// Output file names, written into out_path behind the output prefix.
+// Output file names, written into out_path behind the output prefix, and the record of the
+// names this run has written: no image replaces another of the same run.
 #pragma once
 #include <stdint.h>
+
+#include "driver/abort_with.h"
+
+// Names written under one stem: the stem alone, or the stem and the numbers first to last.
+struct WrittenRun {
+    char stem[8];  // zero-padded; no terminator when all 8 bytes are used
+    uint8_t first;
+    uint8_t last;
+};
+
+enum : uint8_t { whole_name = 0xFF };  // first of a run that is the stem alone
+// An archive writes one run, or a few where images are missing or renamed: room for the
+// runs of 256 archives. A run that writes more asks the disk about the rest (see below).
+enum : int16_t { written_runs_max = 256 };
+
+struct OutputNames {
+    WrittenRun written[written_runs_max] = {};
+    int16_t runs = 0;
+    bool overflowed = false;  // a name went unrecorded
+    // The name in out_path: its stem and number (-1: the stem alone), set with the name.
+    // All zero at start, so that the record takes no room in the DOS program's file.
+    char stem[9] = {};
+    int16_t number = 0;
+    bool renamed_in_line = false;  // the current file's console line lists the names taken
+};
+
+inline OutputNames output_names;
 
 // -1: the archive's own name and ".bmp"; n >= 0: its first six characters, n as two or more
 // digits and ".bmp".
 void output_name(int16_t number);
+
+// Keeps the name in out_path when this run has not written it, else gives the image the
+// lowest free name of the numbered form (the first six characters and 00 to 99), which the
+// console line shows and standard error explains; no free name ends the run with "cannot
+// create". Once the record is full, a file at the name counts as written too. The name is
+// then recorded as written.
+void claim_output_name(void);
+
+// The output file's path as a person reads it: the folder given, '/', the name.
+void add_output_path(ErrorLine& line);

@@ -2,12 +2,20 @@
 #pragma once
 #include <stdint.h>
 
-// Writes bytes to standard output at once (no buffering of a partial line), unchanged.
+// Writes the program's Shift-JIS text to standard output at once (no buffering of a
+// partial line): unchanged, except that the host shows it on a terminal in the terminal's
+// character set.
 void console_write(const void* bytes, uint16_t length);
 
-// As console_write, for a file name: the host shows its control characters on a terminal
-// as '?', so that a name cannot command the terminal.
+// As console_write, for a file name, which is in the host's bytes: the host writes them
+// as they are, on a terminal with the control characters as '?', so that a name cannot
+// command the terminal.
 void console_write_name(const void* bytes, uint16_t length);
+
+// One English line (no line feed) that tells a person what went wrong: the host writes it
+// and a line feed to standard error, its control characters as '?' on a terminal; the
+// simulator keeps it for its caller; DOS has no such channel and drops it.
+void console_report(const char* line);
 
 // One character from the console without waiting or echo (DOS direct console I/O,
 // function 06h with DL = FFh): 0 to 255, or -1 when none is waiting.
@@ -15,6 +23,11 @@ int16_t key_poll(void);
 
 // Ends the process with the status. Open streams are flushed and closed.
 [[noreturn]] void sys_exit(int16_t status);
+
+// 1: a command line of three or more names is FILE... OUTDIR, the last an existing folder
+// (the host, where the shell expands a pattern left unquoted); 0: names behind the output
+// folder are ignored (the DOS rule).
+int16_t sys_file_list_allowed(void);
 
 // 0: '/' starts an option in a first argument of any length (the DOS rule); n > 0: only
 // in a first argument of at most n characters, so that an absolute host path is a file.

@@ -55,6 +55,8 @@ struct ProgramState {
     char src_dir[path_max] = {};
     char src_name[9] = {};
     char src_ext[5] = {};
+    // The input file being processed, as the command line or the search named it.
+    const char* src_path = nullptr;
 };
 
 inline ProgramState program;

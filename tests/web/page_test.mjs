@@ -6,7 +6,7 @@
 //   node page_test.mjs SCENARIO --site DIR --browser chromium|firefox --browser-bin BIN
 //        --paclook BIN --paclook-sim BIN --pacgen BIN --node-modules DIR [--screenshot PNG]
 // Exit 77 (skipped) when puppeteer-core or the browser is missing.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -62,10 +62,11 @@ function folderWith(name, files) {
   return dir;
 }
 
+// A run that fails exits 1; its console is what the page must show all the same.
 function linuxRun(dir, args) {
   fs.mkdirSync(path.join(dir, 'out'), { recursive: true });
-  const console = execFileSync(opt.paclook, [...args, 'out'], { cwd: dir, input: '' });
-  return { console, files: readFolder(path.join(dir, 'out')) };
+  const run = spawnSync(opt.paclook, [...args, 'out'], { cwd: dir, input: '' });
+  return { console: run.stdout, files: readFolder(path.join(dir, 'out')) };
 }
 
 function simRun(dir, machine, board, keys, args, typed = '') {

@@ -1,13 +1,17 @@
 // paclook-sim: runs paclook on the simulated machine, once per archive or pattern named.
-// Prints paclook's console output unchanged, writes a PNG of what the monitor shows at every
-// wait after an image and one after the runs, and the trace of every machine access.
-// Always exits 0 once it has run.
+// Prints paclook's console output as the host converter does (transcoded on a terminal) and
+// its English lines on standard error, writes a PNG of what the monitor shows at every wait
+// after an image and one after the runs, and the trace of every machine access. Exits with
+// the status of the first run that failed, else 0 (also when a run stopped for want of keys).
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/posix/terminal_text.h"
 #include "sim_tool/png_file.h"
 #include "sim_tool/program_runs.h"
 #include "sim_tool/sim_command_line.h"
@@ -43,10 +47,29 @@ void shoot(const std::string& folder, const std::string& name, const sim::Pictur
         std::fprintf(stderr, "paclook-sim: cannot write %s\n", path.c_str());
 }
 
+// The program's text and the file names in it, each as the terminal shows it.
+void write_console(const sim::RunResult& result) {
+    TerminalText shown = TerminalText::for_descriptor(STDOUT_FILENO);
+    const char* console = result.console.data();
+    std::string out;
+    size_t at = 0;
+    for (const sim::ConsoleSpan& name : result.console_names) {
+        shown.program_text(console + at, name.at - at, out);
+        shown.name(console + name.at, name.length, out);
+        at = name.at + name.length;
+    }
+    shown.program_text(console + at, result.console.size() - at, out);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+    std::string reports;
+    TerminalText::for_descriptor(STDERR_FILENO).name_lines(result.reports, reports);
+    std::fputs(reports.c_str(), stderr);
+}
+
 struct Outcome {
     sim::RunResult last;
-    std::string console;
     std::vector<std::string> trace;
+    int16_t status = 0;  // of the first run that failed
 };
 
 // Runs paclook, writing a screenshot whenever it waits; the machine keeps the end state.
@@ -69,7 +92,9 @@ Outcome run(const Request& r, sim::Machine& machine) {
     outcome.last = sim_tool::run_in_turn(
         machine, runs, [](const sim_tool::ProgramRun&) {},
         [&](const sim::RunResult& result) {
-            outcome.console += result.console;
+            write_console(result);
+            if (outcome.status == 0 && result.end == sim::RunEnd::exited)
+                outcome.status = result.status;
             const std::vector<std::string>& lines = machine.hardware().trace.lines();
             outcome.trace.insert(outcome.trace.end(), lines.begin(), lines.end());
             return true;
@@ -78,8 +103,6 @@ Outcome run(const Request& r, sim::Machine& machine) {
 }
 
 void write_results(const Request& r, sim::Machine& machine, const Outcome& outcome) {
-    std::fwrite(outcome.console.data(), 1, outcome.console.size(), stdout);
-    std::fflush(stdout);
     if (outcome.last.end == sim::RunEnd::waiting_for_keys)
         std::fprintf(
             stderr,
@@ -99,5 +122,5 @@ int main(int argc, char** argv) {
     sim::Machine machine(request.line.config);
     Outcome outcome = run(request, machine);
     write_results(request, machine, outcome);
-    return 0;
+    return outcome.status;
 }

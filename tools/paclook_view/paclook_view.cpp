@@ -4,6 +4,7 @@
 // and takes archives dropped on it. The window's other keys are the machine's keyboard,
 // its sound output the bell.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -84,14 +85,15 @@ public:
           machine_(request.line.config),
           words_(sim_tool::program_words(request.line.program_args, request.line.dir)) {}
 
-    // paclook's status once the viewer is done.
+    // paclook's status once the viewer is done: that of the first run that failed.
     int run() {
         if (!request_.snapshots.empty()) {
             std::error_code ignored;
             std::filesystem::create_directories(request_.snapshots, ignored);
         }
-        machine_.on_console(
-            [this](const char* bytes, size_t length) { console_output(bytes, length); });
+        machine_.on_console([this](const char* bytes, size_t length, sim::ConsoleText kind) {
+            console_output(bytes, length, kind);
+        });
         machine_.on_activity([this] { drawing(); });
         machine_.on_poll([this] { drawing(); });
         machine_.on_wait([this] { waiting(); });
@@ -113,7 +115,10 @@ private:
             },
             [this](const sim::RunResult& result) {
                 take_saves();
-                status_ = result.status;
+                std::string reports;
+                TerminalText::for_descriptor(STDERR_FILENO).name_lines(result.reports, reports);
+                std::fputs(reports.c_str(), stderr);
+                if (status_ == 0 && result.end == sim::RunEnd::exited) status_ = result.status;
                 return !closing_;
             });
         phase_ = Phase::ended;
@@ -150,8 +155,8 @@ private:
         return sim_tool::program_runs(words, request_.line.dir);
     }
 
-    void console_output(const char* bytes, size_t length) {
-        int bells = console_.write(bytes, length);
+    void console_output(const char* bytes, size_t length, sim::ConsoleText kind) {
+        int bells = console_.write(bytes, length, kind);
         update_title();
         for (; bells > 0; --bells) bell_.ring();
     }

@@ -4,24 +4,29 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/posix/terminal_text.h"
+#include "platform/sim/machine.h"
+
 namespace view {
 
 class Console {
 public:
     Console();
-    // Writes the program's bytes: transcoded to UTF-8 without the bell on a UTF-8 terminal
-    // (the window sounds it), unchanged anywhere else. Returns how many bells they hold.
-    int write(const char* bytes, size_t length);
+    // Writes a piece of the program's output as the host converter shows it on a terminal,
+    // without the bell (the window sounds it); unchanged anywhere else. Returns how many
+    // bells it holds.
+    int write(const char* bytes, size_t length, sim::ConsoleText kind);
     // The current line's text so far, in UTF-8: the file name while its images are shown.
-    std::string current_line() const;
+    std::string current_line() const { return line_; }
     // Pauses counted since the current line started.
     int next_pause() { return ++pauses_; }
     // How many lines have ended: which line, and so which file, is being shown.
     int lines_ended() const { return lines_ended_; }
 
 private:
-    bool transcode_ = false;
-    std::string line_;  // Shift-JIS
+    TerminalText terminal_;
+    TerminalText title_{"UTF-8"};
+    std::string line_;  // UTF-8
     int pauses_ = 0;
     int lines_ended_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "paclook_view/view_keyboard.h"
 
-#include "paclook_view/view_text.h"
+#include "platform/posix/terminal_text.h"
 
 namespace view {
 
@@ -33,7 +33,7 @@ std::string pc98_keys(const SDL_Event& event) {
     if (event.type == SDL_TEXTINPUT) {
         // Typed with an input method: its Shift-JIS bytes; what Shift-JIS cannot hold is
         // dropped, as a PC-98 could not have typed it.
-        return shift_jis_from_utf8(event.text.text);
+        return ::shift_jis_from_utf8(event.text.text);
     }
     if (event.type == SDL_KEYDOWN) {
         int code = control_code(event.key.keysym);

@@ -24,6 +24,9 @@ void console_write(const void* bytes, uint16_t length) {
 
 void console_write_name(const void* bytes, uint16_t length) { console_write(bytes, length); }
 
+// DOS has no standard error apart from the console the program's own messages go to.
+void console_report(const char*) {}
+
 // Function 06h with DL = FFh: ZF set when no character waits.
 int16_t key_poll(void) {
     Registers r;
@@ -40,6 +43,9 @@ void sys_exit(int16_t status) {
     interrupt(int_dos, &r);
     for (;;) {}
 }
+
+// The command tail gives no room for a list: what follows the output folder is ignored.
+int16_t sys_file_list_allowed(void) { return 0; }
 
 // On DOS a '/' in front of the first argument always starts an option.
 int16_t sys_slash_option_max_length(void) { return 0; }

@@ -1,24 +1,22 @@
 // Standard output written through at once; keys from standard input without waiting.
-#include <fcntl.h>
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/host/terminal_posix.h"
 #include "platform/posix/streams_posix.h"
+#include "platform/posix/terminal_text.h"
 
 namespace {
 
-void write_all(const char* bytes, size_t length) {
+void write_all(int fd, const char* bytes, size_t length) {
     while (length > 0) {
-        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        ssize_t n = write(fd, bytes, length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         bytes += n;
@@ -26,59 +24,35 @@ void write_all(const char* bytes, size_t length) {
     }
 }
 
-// A person at a UTF-8 terminal reads the Shift-JIS text transcoded; anywhere else the
-// bytes go out as they are.
-iconv_t transcoder() {
-    static bool decided = false;
-    static iconv_t cd = (iconv_t)-1;
-    if (decided) return cd;
-    decided = true;
-    if (!isatty(STDOUT_FILENO)) return cd;
-    setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) cd = iconv_open("UTF-8", "CP932");
-    return cd;
-}
-
-void write_transcoded(iconv_t cd, const char* bytes, size_t length) {
-    char* in = const_cast<char*>(bytes);
-    while (length > 0) {
-        char out[1024];
-        char* to = out;
-        size_t room = sizeof out;
-        size_t r = iconv(cd, &in, &length, &to, &room);
-        write_all(out, (size_t)(to - out));
-        if (r == (size_t)-1 && errno != E2BIG) {
-            // A byte that is no Shift-JIS goes out unchanged.
-            write_all(in, 1);
-            ++in;
-            --length;
-        }
-    }
+// Each stream is looked at once, at its first use.
+TerminalText& shown_on(int fd) {
+    static TerminalText out = TerminalText::for_descriptor(STDOUT_FILENO);
+    static TerminalText err = TerminalText::for_descriptor(STDERR_FILENO);
+    return fd == STDERR_FILENO ? err : out;
 }
 
 }  // namespace
 
 void console_write(const void* bytes, uint16_t length) {
-    iconv_t cd = transcoder();
-    if (cd == (iconv_t)-1)
-        write_all(static_cast<const char*>(bytes), length);
-    else
-        write_transcoded(cd, static_cast<const char*>(bytes), length);
+    TerminalText& shown = shown_on(STDOUT_FILENO);
+    if (!shown.on_terminal())
+        return write_all(STDOUT_FILENO, static_cast<const char*>(bytes), length);
+    std::string text;
+    shown.program_text(static_cast<const char*>(bytes), length, text);
+    write_all(STDOUT_FILENO, text.data(), text.size());
 }
 
 void console_write_name(const void* bytes, uint16_t length) {
-    if (!isatty(STDOUT_FILENO)) return console_write(bytes, length);
-    // Shown on a terminal, a control character of a name could command it.
-    char shown[256];
-    const unsigned char* from = static_cast<const unsigned char*>(bytes);
-    while (length > 0) {
-        uint16_t piece = length < sizeof shown ? length : (uint16_t)sizeof shown;
-        for (uint16_t i = 0; i < piece; ++i)
-            shown[i] = (from[i] < 0x20 || from[i] == 0x7F) ? '?' : (char)from[i];
-        console_write(shown, piece);
-        from += piece;
-        length -= piece;
-    }
+    std::string text;
+    shown_on(STDOUT_FILENO).name(static_cast<const char*>(bytes), length, text);
+    write_all(STDOUT_FILENO, text.data(), text.size());
+}
+
+void console_report(const char* line) {
+    std::string text;
+    shown_on(STDERR_FILENO).name(line, std::strlen(line), text);
+    text += '\n';
+    write_all(STDERR_FILENO, text.data(), text.size());
 }
 
 int16_t key_poll(void) {
@@ -94,5 +68,8 @@ void sys_exit(int16_t status) {
     streams_discard_all();  // an output still open is unfinished
     std::exit(status);
 }
+
+// A pattern the shell expanded arrives as a list of names.
+int16_t sys_file_list_allowed(void) { return 1; }
 
 int16_t sys_slash_option_max_length(void) { return 2; }

@@ -3,15 +3,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "driver/paclook_main.h"
+#include "paclook_version.h"
 #include "platform/host/terminal_posix.h"
 #include "platform/posix/ems_pool.h"
 #include "platform/posix/host_disk.h"
 
+namespace {
+
+// What --help adds to the program's own usage text for a Linux user.
+const char help_notes[] =
+    "\n"
+    "On Linux:\n"
+    "  paclook [option] FILE... OUTDIR   every FILE (a name or a quoted pattern such as\n"
+    "                                    '*.PAC'), in the order given, into the folder\n"
+    "                                    OUTDIR\n"
+    "  paclook --help | --version\n"
+    "\n"
+    "Exit status: 0 done (or ended with ESC), 1 an error or a pattern without a match,\n"
+    "2 a command line it cannot take. See paclook(1).\n";
+
 // A descriptor 0, 1 or 2 closed at start would be the next file opened: an archive read as
 // keys, or a BMP that the console text is written into.
-static void fill_standard_descriptors() {
+void fill_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
         int null_fd = open("/dev/null", O_RDWR);
@@ -22,13 +39,24 @@ static void fill_standard_descriptors() {
     }
 }
 
+bool asks_for(int argc, char** argv, const char* word) {
+    return argc == 2 && std::strcmp(argv[1], word) == 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     fill_standard_descriptors();
+    if (asks_for(argc, argv, "--version")) {
+        std::printf("paclook %s (builds: %s)\n", PACLOOK_VERSION, PACLOOK_BUILT);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     terminal_guard_signals();
     static EmsPool pool(4096);  // 64 MiB at most, taken as archives are held
     ems_pool_install(&pool);
     HostDisk disk;
     disk.replace_outputs = true;
     host_disk_use(disk);
+    if (asks_for(argc, argv, "--help")) paclook_help(help_notes);
     paclook_main(argc, argv);
 }

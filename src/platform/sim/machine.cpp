@@ -68,6 +68,8 @@ RunResult Machine::run_on_machine(const std::function<void()>& body) {
     host_disk_use(disk);
     ems_pool_install(&ems_);
     console_.clear();
+    console_names_.clear();
+    reports_.clear();
     hardware_.trace.clear();
     empty_polls_ = 0;
     end_ = RunEnd::exited;
@@ -80,7 +82,7 @@ RunResult Machine::run_on_machine(const std::function<void()>& body) {
     if (setjmp(exit_point) == 0) body();
     running = nullptr;
     jump_ = nullptr;
-    RunResult result{end_, status_, console_};
+    RunResult result{end_, status_, console_, console_names_, reports_};
     result.last_key = last_key_;
     result.streams_left_open = streams_open_count();
     result.ems_handles_left = ems_.handles_in_use();
@@ -90,10 +92,16 @@ RunResult Machine::run_on_machine(const std::function<void()>& body) {
     return result;
 }
 
-void Machine::console_write(const void* bytes, uint16_t length) {
+void Machine::console_write(const void* bytes, uint16_t length, ConsoleText kind) {
     ++activity_;
+    if (kind == ConsoleText::name) console_names_.push_back({console_.size(), length});
     console_.append(static_cast<const char*>(bytes), length);
-    if (console_hook_) console_hook_(static_cast<const char*>(bytes), length);
+    if (console_hook_) console_hook_(static_cast<const char*>(bytes), length, kind);
+}
+
+void Machine::report(const char* line) {
+    reports_ += line;
+    reports_ += '\n';
 }
 
 // A pause waits only while the program's key wait is on, and then after it has polled an

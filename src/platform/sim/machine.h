@@ -25,6 +25,15 @@ struct MachineConfig {
     bool line30 = false;                  // a resident 30-line text extension installed
 };
 
+// What a piece of console output is: the program's Shift-JIS text, or a file name in the
+// host's bytes.
+enum class ConsoleText { program, name };
+
+// A file name's place in the console output.
+struct ConsoleSpan {
+    size_t at, length;
+};
+
 enum class RunEnd {
     exited,            // the program ended through its exit
     waiting_for_keys,  // it waited for a key when the script had none left
@@ -33,7 +42,9 @@ enum class RunEnd {
 struct RunResult {
     RunEnd end = RunEnd::exited;
     int16_t status = 0;
-    std::string console;  // every byte written to standard output
+    std::string console;                     // every byte written to standard output
+    std::vector<ConsoleSpan> console_names;  // where it holds file names
+    std::string reports;  // the English lines for standard error, each with its line feed
     // A piece run by call() came back to its caller: no exit and no wait inside it.
     bool returned = false;
     // What the program still held when the run ended. The machine closes the streams then,
@@ -63,7 +74,7 @@ public:
     // Called at every machine access of a run: a window's clock while the program draws.
     void on_activity(std::function<void()> hook) { activity_hook_ = std::move(hook); }
     // Called with every piece of console output as the program writes it.
-    void on_console(std::function<void(const char*, size_t)> hook) {
+    void on_console(std::function<void(const char*, size_t, ConsoleText)> hook) {
         console_hook_ = std::move(hook);
     }
     // Called at every key poll before the buffer is read: keys typed ahead there are read.
@@ -77,7 +88,8 @@ public:
     void change_dir(const std::string& dir) { config_.current_dir = dir; }
 
     // The platform operations' side of the machine (used by the sim back-end only).
-    void console_write(const void* bytes, uint16_t length);
+    void console_write(const void* bytes, uint16_t length, ConsoleText kind = ConsoleText::program);
+    void report(const char* line);
     int16_t key_poll();
     [[noreturn]] void exit(int16_t status);
     void activity() {
@@ -96,9 +108,11 @@ private:
     std::deque<uint8_t> pressed_;  // keys still to be pressed while waiting
     std::function<void()> wait_hook_;
     std::function<void()> activity_hook_;
-    std::function<void(const char*, size_t)> console_hook_;
+    std::function<void(const char*, size_t, ConsoleText)> console_hook_;
     std::function<void()> poll_hook_;
     std::string console_;
+    std::vector<ConsoleSpan> console_names_;
+    std::string reports_;
     uint64_t activity_ = 0;  // machine accesses other than key polls
     uint64_t empty_poll_at_ = ~0ull;
     int empty_polls_ = 0;

@@ -102,7 +102,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int paclook_web_run(int kind, int board, const c
     config.board = board != 0;
     sim::Machine machine(config);
     console.clear();
-    machine.on_console([](const char* bytes, size_t length) { console.append(bytes, length); });
+    machine.on_console(
+        [](const char* bytes, size_t length, sim::ConsoleText) { console.append(bytes, length); });
     Shown shown{emscripten_get_now(), 0};
     machine.on_poll([&machine, &shown] { between_polls(machine, shown); });
     machine.on_wait([&machine, &shown] {

@@ -1,9 +1,10 @@
 #!/bin/sh
 # PACLOOK.ZIP and PACLOOK.IMG hold exactly the program and its notes; the image has the
-# 2HD layout that PC-98 emulators read; the notes are Shift-JIS with CR LF.
-#   package_check.sh DOS_BUILD_DIR NOTES
+# 2HD layout that PC-98 emulators read; the notes are Shift-JIS, the English ones ASCII,
+# both with CR LF.
+#   package_check.sh DOS_BUILD_DIR NOTES ENGLISH_NOTES
 set -eu
-dos=$1 notes=$2
+dos=$1 notes=$2 english=$3
 skip=77
 for tool in unzip mcopy iconv; do
   command -v $tool >/dev/null 2>&1 || { echo "SKIPPED: no $tool"; exit $skip; }
@@ -15,19 +16,25 @@ trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# Every line ends in CR LF, and the text is valid code page 932.
-[ "$(grep -c . "$notes")" = "$(grep -c "$(printf '\r')\$" "$notes")" ] || fail "a line of the notes lacks CR LF"
+# Every line ends in CR LF, and the text is valid code page 932, or ASCII.
+for text in "$notes" "$english"; do
+  [ "$(grep -c . "$text")" = "$(grep -c "$(printf '\r')\$" "$text")" ] ||
+    fail "a line of $(basename "$text") lacks CR LF"
+done
 iconv -f CP932 -t UTF-8 "$notes" >/dev/null || fail "the notes are not Shift-JIS"
+LC_ALL=C grep -q '[^ -~'"$(printf '\r')"']' "$english" && fail "README.TXT is not printable ASCII"
 
 mkdir "$work/zip" "$work/img"
 (cd "$work/zip" && unzip -q "$dos/PACLOOK.ZIP")
-mcopy -n -i "$dos/PACLOOK.IMG" ::PACLOOK.EXE ::PACLOOK.TXT "$work/img/"
+mcopy -n -i "$dos/PACLOOK.IMG" ::PACLOOK.EXE ::PACLOOK.TXT ::README.TXT "$work/img/"
 for dir in zip img; do
-  [ "$(ls "$work/$dir" | tr '\n' ' ')" = "PACLOOK.EXE PACLOOK.TXT " ] || fail "$dir holds $(ls "$work/$dir")"
+  [ "$(ls "$work/$dir" | tr '\n' ' ')" = "PACLOOK.EXE PACLOOK.TXT README.TXT " ] ||
+    fail "$dir holds $(ls "$work/$dir")"
   cmp -s "$work/$dir/PACLOOK.EXE" "$dos/PACLOOK.EXE" || fail "$dir: PACLOOK.EXE differs"
   cmp -s "$work/$dir/PACLOOK.TXT" "$notes" || fail "$dir: PACLOOK.TXT differs"
+  cmp -s "$work/$dir/README.TXT" "$english" || fail "$dir: README.TXT differs"
 done
-[ "$(mdir -b -i "$dos/PACLOOK.IMG" :: | wc -l)" = 2 ] || fail "the image holds more than the two files"
+[ "$(mdir -b -i "$dos/PACLOOK.IMG" :: | wc -l)" = 3 ] || fail "the image holds more than the three files"
 
 # The boot sector: bytes per sector, sectors per cluster, reserved, FATs, root entries,
 # sectors, media byte, sectors per FAT, per track, heads.

@@ -19,6 +19,7 @@ namespace fixture {
 struct Output {
     int status;  // the exit status, or 128 + N for a process that signal N ended
     std::string out;
+    std::string err = {};  // standard error
 };
 
 struct HostRun {
@@ -39,6 +40,10 @@ inline const char* paclook_binary() {
 inline Output run_host(const TempDir& dir, const HostRun& run) {
     const char* bin = paclook_binary();
     std::string stdin_path = dir / ".stdin";
+    // Outside the folder, where a pattern of the run could match it.
+    char stderr_path[] = "/tmp/paclook-stderr-XXXXXX";
+    int err_fd = mkstemp(stderr_path);
+    if (err_fd < 0) throw std::runtime_error("mkstemp");
     write_file(stdin_path, Bytes(run.input.begin(), run.input.end()));
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
@@ -49,6 +54,8 @@ inline Output run_host(const TempDir& dir, const HostRun& run) {
         dup2(in, 0);
         close(in);
         dup2(pipe_fds[1], 1);
+        dup2(err_fd, 2);
+        close(err_fd);
         close(pipe_fds[0]);
         close(pipe_fds[1]);
         if (run.stdin_closed) close(0);
@@ -63,6 +70,7 @@ inline Output run_host(const TempDir& dir, const HostRun& run) {
         _exit(127);
     }
     close(pipe_fds[1]);
+    close(err_fd);
     std::string out;
     char buf[4096];
     for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) out.append(buf, (size_t)n);
@@ -70,7 +78,10 @@ inline Output run_host(const TempDir& dir, const HostRun& run) {
     int status = 0;
     waitpid(pid, &status, 0);
     std::filesystem::remove(stdin_path);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out};
+    Bytes err = read_file(stderr_path);
+    std::filesystem::remove(stderr_path);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out,
+            std::string(err.begin(), err.end())};
 }
 
 inline Output run_paclook(const TempDir& dir, const std::vector<std::string>& args,

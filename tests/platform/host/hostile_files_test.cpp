@@ -96,7 +96,7 @@ TEST(OutputName, IsReplacedOrLeftAloneNeverWrittenThrough) {
         c.place(dir);
         fs::file_type before = fs::symlink_status(dir / "out/GAME.bmp").type();
         Output o = run_paclook(dir, {"GAME.PAC", "out"});
-        EXPECT_EQ(o.status, 0) << c.what;
+        EXPECT_EQ(o.status, c.replaced ? 0 : 1) << c.what;
         if (c.replaced) {
             EXPECT_EQ(o.out, banner() + "GAME.PAC\n\n") << c.what;
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "out/GAME.bmp"))) << c.what;
@@ -142,7 +142,7 @@ TEST(WriteFailure, KeepsTheOldFileAndLeavesNoPartialBmp) {
         run.args = {"GAME.PAC", "out"};
         run.file_size_limit = 300000;
         Output o = run_host(dir, run);
-        EXPECT_EQ(o.status, 0) << "file-size limit";
+        EXPECT_EQ(o.status, 1) << "file-size limit";
         EXPECT_EQ(o.out, banner() + "GAME.PAC" + cannot_write() + "\n") << "file-size limit";
         EXPECT_EQ(dir.list("out"), std::vector<std::string>{"GAME.bmp"}) << "file-size limit";
         EXPECT_EQ(dir.read("out/GAME.bmp"), old_bytes) << "file-size limit";

@@ -2,8 +2,8 @@
 // machine options with their usage and exit status 2, before anything runs.
 #include <gtest/gtest.h>
 
-#include "tools/sim/tool_process.h"
 #include "support/temp_dir.h"
+#include "tools/sim/tool_process.h"
 
 using namespace fixture;
 
@@ -82,8 +82,9 @@ TEST(SimToolCommandLine, TheEdgesOfWhatIsTakenRun) {
         std::vector<std::string> a = args;
         a.insert(a.end(), {"--", "-c", "NONE.PAC"});
         ToolProcess p({sim_binary(), a, dir.path()}, dir.path());
-        EXPECT_EQ(p.wait(), 0);
-        EXPECT_EQ(p.err(), "");
+        // paclook's own status and line: the input is missing.
+        EXPECT_EQ(p.wait(), 1);
+        EXPECT_EQ(p.err(), "paclook: NONE.PAC: cannot open\n");
         EXPECT_NE(p.out().find("NONE.PAC"), std::string::npos);
     }
 }

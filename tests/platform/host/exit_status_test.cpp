@@ -1,0 +1,131 @@
+// How a run of the Linux program ends, as a script sees it: the exit status, the English
+// line on standard error, and the names a shell passes when a pattern is left unquoted.
+#include <gtest/gtest.h>
+
+#include "host_run.h"
+#include "support/console_text.h"
+#include "support/patterns.h"
+
+using namespace fixture;
+
+namespace {
+
+Bytes archive(int images) {
+    std::vector<Bytes> tims;
+    for (int i = 0; i < images; ++i)
+        tims.push_back(pattern_tim(Pattern::rings, PixelMode::clut8, (uint16_t)(8 + i), 4));
+    return images == 1 ? build_pac(Layout::offset_table, 0x2E3C, tims)
+                       : build_pac(Layout::slot_directory, 0x0848, tims);
+}
+
+struct Case {
+    const char* what;
+    HostRun run;
+    int status;
+    std::string out;  // behind the banner
+    std::string err;
+    std::vector<std::string> out_files = {};  // what the folder out holds afterwards
+};
+
+HostRun args(std::vector<std::string> words, std::string input = "") {
+    HostRun run;
+    run.args = std::move(words);
+    run.input = std::move(input);
+    return run;
+}
+
+HostRun limited(std::vector<std::string> words, rlim_t file_size) {
+    HostRun run = args(std::move(words));
+    run.file_size_limit = file_size;
+    return run;
+}
+
+const std::string usage_end = usage() + "\n";
+const std::string quote_it = "paclook: too many arguments: quote the pattern, as in '*.PAC'\n";
+
+// The folder holds A.PAC (one image), B.PAC (three), NOTE.TXT, DIR.PAC (a directory) and out.
+const Case cases[] = {
+    {"every file processed",
+     args({"-c", "*.PAC", "out"}),
+     0,
+     "A.PAC\nB.PAC\n\n",
+     "",
+     {"A.bmp", "B00.bmp", "B01.bmp", "B02.bmp"}},
+    {"an unsupported file noted", args({"NOTE.TXT"}), 0, "NOTE.TXT" + note() + "\n\n", ""},
+    {"ESC", args({"B.PAC", "out"}, "\x1b"), 0, "B.PAC" + aborted() + "\n", "", {"B00.bmp"}},
+    {"input not found", args({"NONE.PAC"}), 1, "NONE.PAC" + no_input() + "\n",
+     "paclook: NONE.PAC: cannot open\n"},
+    {"input that is no file", args({"DIR.PAC"}), 1, "DIR.PAC" + no_input() + "\n",
+     "paclook: DIR.PAC: cannot open\n"},
+    {"output folder missing", args({"A.PAC", "nowhere"}), 1, no_out_dir() + "\n",
+     "paclook: nowhere: output folder not found\n"},
+    {"cannot create", args({"A.PAC", "B:"}), 1, "A.PAC" + cannot_create() + "\n",
+     "paclook: B:A.bmp: cannot create\n"},
+    {"cannot write", limited({"A.PAC", "out/"}, 100), 1, "A.PAC" + cannot_write() + "\n",
+     "paclook: out/A.bmp: cannot write\n"},
+    {"no arguments", args({}), 2, usage_end, "paclook: no input file given\n"},
+    {"an unknown option", args({"-x", "A.PAC"}), 2, usage_end, "paclook: unknown option -x\n"},
+    {"an option alone", args({"-c"}), 2, usage_end, "paclook: no input file given\n"},
+    {"a pattern without a match", args({"*.PAX", "out"}), 1, "\n",
+     "paclook: no file matches '*.PAX'\n"},
+    {"several files, a folder last, in the order given",
+     args({"-c", "B.PAC", "NOTE.TXT", "A.PAC", "out"}),
+     0,
+     "B.PAC\nNOTE.TXT" + note() + "\nA.PAC\n\n",
+     "",
+     {"A.bmp", "B00.bmp", "B01.bmp", "B02.bmp"}},
+    {"a pattern among several files",
+     args({"A.PAC", "B*.PAC", "out"}),
+     0,
+     "A.PAC\nB.PAC\n\n",
+     "",
+     {"A.bmp", "B00.bmp", "B01.bmp", "B02.bmp"}},
+    {"a pattern without a match among several files",
+     args({"*.PAX", "A.PAC", "out"}),
+     1,
+     "A.PAC\n\n",
+     "paclook: no file matches '*.PAX'\n",
+     {"A.bmp"}},
+    {"a pattern the shell expanded, with no folder last",
+     args({"-c", "A.PAC", "B.PAC", "NOTE.TXT"}), 2, usage_end, quote_it},
+    {"a list whose last name does not exist", args({"A.PAC", "B.PAC", "nowhere"}), 2, usage_end,
+     quote_it},
+    {"a list whose last name is a pattern", args({"A.PAC", "B.PAC", "o*"}), 2, usage_end, quote_it},
+    // Two names keep their meaning: the second is the output folder.
+    {"two files", args({"A.PAC", "B.PAC"}), 1, "A.PAC" + cannot_create() + "\n",
+     "paclook: B.PAC/A.bmp: cannot create\n"},
+};
+
+TEST(ExitStatus, EachWayARunEnds) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("A.PAC", archive(1));
+        dir.write("B.PAC", archive(3));
+        dir.write("NOTE.TXT", Bytes{'h', 'i'});
+        dir.make_dir("DIR.PAC");
+        dir.make_dir("out");
+        Output o = run_host(dir, c.run);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.out, banner() + c.out);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(dir.list("out"), c.out_files);
+    }
+}
+
+TEST(ExitStatus, HelpAndVersionGoToStandardOutput) {
+    TempDir dir;
+    Output help = run_paclook(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(banner() + usage(), 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("paclook [option] FILE... OUTDIR"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    Output version = run_paclook(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("paclook 0.10 (builds: host, sim", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << "one line";
+    EXPECT_EQ(version.err, "");
+}
+
+}  // namespace
