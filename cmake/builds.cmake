@@ -27,7 +27,8 @@ endfunction()
 # the simulator's.
 set(posix
   posix/files_posix.cpp posix/streams_posix.cpp posix/file_opens.cpp posix/host_disk.cpp
-  posix/dos_wildcard.cpp posix/ems_emulated.cpp posix/ems_pool.cpp posix/fault_guard.cpp)
+  posix/dos_wildcard.cpp posix/ems_emulated.cpp posix/ems_pool.cpp posix/fault_guard.cpp
+  posix/descriptor_io.cpp)
 # The simulated PC-98: its console and keyboard, BIOS, hardware and board, and the models.
 set(sim
   sim/console_sim.cpp sim/machine_sim.cpp sim/board_sim.cpp

@@ -165,7 +165,7 @@ private:
     // Output row r shows source row r * div / mul.
     void seek_source_row() {
         int32_t source_row = row_ * div_ / mul_;
-        ef_seek(input_, start_ + source_row * in_bytes_, 0);
+        ef_seek_sum(input_, start_, source_row * in_bytes_);
     }
 
     Stream* input_;
@@ -195,7 +195,7 @@ int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_
     }
     // Buffered bytes reach the disk at the close: a failure there is a failed write too.
     if (ef_close(output) != 0) abort_with(msg_cannot_write);
-    ef_seek(input, start + (int32_t)tim_row_bytes(format, width) * height, 0);
+    ef_seek_sum(input, start, (int32_t)tim_row_bytes(format, width) * height);
     return image_pause();
 }
 

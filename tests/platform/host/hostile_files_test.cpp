@@ -14,6 +14,7 @@
 
 #include "host_run.h"
 #include "platform/files.h"
+#include "support/bmp_expect.h"
 #include "support/console_text.h"
 #include "support/patterns.h"
 
@@ -294,27 +295,33 @@ TEST(OutputName, IsCutAtAWholeUtf8Character) {
     }
 }
 
-// A sparse file of 2 GiB and 22,552 bytes (the size of a slot directory row) with its one
-// slot pointing behind 2 GiB, where a real image lies; then an ordinary archive.
-TEST(LargeFile, BeyondTwoGibibytesHoldsNoImageAndTheRunGoesOn) {
-    TempDir dir;
-    const uint32_t image_at = 0x80000010u;
+// A sparse slot directory of 2 GiB and 67,656 bytes. Positions are 32-bit and signed, so the
+// program sees the file up to 2 GiB - 1: image 0 lies before it, image 1 across it (its rows
+// from there on read as zero bytes, as past the end of a file, one row in part), image 2 behind
+// it (nothing is found there). Then an ordinary archive.
+TEST(LargeFile, ImagesAreReadUpToTwoGibibytesAndTheRunGoesOn) {
+    const uint64_t seen_up_to = 0x7FFFFFFF;
+    const uint64_t image_at[3] = {0x7FF00000, 0x7FFFF000, 0x80000100};
     Bytes slots(26 * 4, 0xFF);
-    for (int i = 0; i < 4; ++i) slots[i] = (uint8_t)(image_at >> (8 * i));
-    Bytes tim = pattern_tim(Pattern::colour_bars, PixelMode::direct15, 16, 4);
-    {
-        int fd = open((dir / "BIG.PAC").c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        bool written = pwrite(fd, slots.data(), slots.size(), 0) == (ssize_t)slots.size() &&
-                       pwrite(fd, tim.data(), tim.size(), image_at) == (ssize_t)tim.size() &&
-                       ftruncate(fd, 0x80000000ll + 0x5818) == 0;
-        close(fd);
-        ASSERT_TRUE(written);
-    }
+    for (int image = 0; image < 3; ++image)
+        for (int i = 0; i < 4; ++i) slots[4 * image + i] = (uint8_t)(image_at[image] >> (8 * i));
+    Bytes tim = pattern_tim(Pattern::rings, PixelMode::direct15, 64, 64);
+    TempDir dir;
+    std::vector<Block> blocks = {{0, slots}};
+    for (uint64_t at : image_at) blocks.push_back({at, tim});
+    write_sparse_file(dir / "BIG.PAC", 0x80000000ull + 0x10848, blocks);
     dir.write("GOOD.PAC", one_image());
+
     Output o = run_paclook(dir, {"*.PAC"});
+    EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, banner() + "BIG.PAC\nGOOD.PAC\n\n");
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"BIG.PAC", "GOOD.PAC", "GOOD.bmp"}));
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"BIG.PAC", "BIG00.bmp", "BIG01.bmp", "GOOD.PAC",
+                                                    "GOOD.bmp"}));
+    std::vector<uint8_t> palette(1024, 0);
+    EXPECT_EQ(dir.read("BIG00.bmp"), expected_bmp(tim, &palette));
+    Bytes seen = tim;
+    std::fill(seen.begin() + (long)(seen_up_to - image_at[1]), seen.end(), 0);
+    EXPECT_EQ(dir.read("BIG01.bmp"), expected_bmp(seen, &palette));
 }
 
 }  // namespace
