@@ -12,6 +12,9 @@ struct HostDisk {
     // Each output written under a temporary name and renamed over its name once complete;
     // otherwise written in place, as DOS does.
     bool replace_outputs = false;
+    // Replaced outputs are written without a name where the file system allows it; false:
+    // under the temporary name from the start, as where it does not.
+    bool unnamed_outputs = true;
     int64_t free_bytes = -1;  // what output may still take; -1: as much as the host's disk
 };
 
