@@ -7,6 +7,7 @@
 #include "driver/paclook_main.h"
 #include "platform/host/terminal_posix.h"
 #include "platform/posix/ems_pool.h"
+#include "platform/posix/fault_guard.h"
 #include "platform/posix/host_disk.h"
 
 // A descriptor 0, 1 or 2 closed at start would be the next file opened: an archive read as
@@ -25,6 +26,9 @@ static void fill_standard_descriptors() {
 int main(int argc, char** argv) {
     fill_standard_descriptors();
     terminal_guard_signals();
+    // Behind the terminal's handlers, so that a SIGBUS that is none of the guard's ends the
+    // program through them.
+    fault_guard_install();
     static EmsPool pool(4096);  // 64 MiB at most, taken as archives are held
     ems_pool_install(&pool);
     HostDisk disk;

@@ -25,7 +25,7 @@ public:
     void name(uint16_t handle, const char name[8]);
     uint16_t find_named(const char name[8]) const;
     // Moves within the handle's pages: false, and nothing moved, when the region exceeds them.
-    // A mapped file that has shrunk reads as zero bytes from then on.
+    // A mapped file that has shrunk reads as zero bytes past its new end.
     bool move_out(uint16_t handle, uint32_t offset, void* destination, uint32_t length);
     bool move_in(uint16_t handle, uint32_t offset, const void* source, uint32_t length);
     // Fills length bytes at offset from the file descriptor's position, which moves on by
@@ -46,8 +46,7 @@ private:
     struct Memory {
         uint8_t* bytes = nullptr;
         size_t size = 0;         // a multiple of the host's page size
-        bool from_file = false;  // a file is mapped at its start
-        bool lost = false;       // that file has shrunk under the mapping
+        bool from_file = false;  // a file is mapped at its start, under the fault guard
     };
     struct Handle {
         bool used = false;
