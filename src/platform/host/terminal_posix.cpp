@@ -35,9 +35,11 @@ void leave_raw() {
     terminal_raw = 0;
 }
 
+// SA_RESTART: a read or write that a stop and continue interrupt is taken up again.
 void set_handler(int signal_number, void (*handler)(int)) {
     struct sigaction action = {};
     action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
     sigfillset(&action.sa_mask);
     sigaction(signal_number, &action, nullptr);
 }
