@@ -42,6 +42,17 @@ void print_unsupported_note(void) {
     print(msg_unsupported);
 }
 
+// A match gone between the listing and its use (another run renamed it, say) is passed
+// over with the not-found note on its line: the message without the line feed that would
+// end the line.
+int16_t pass_over_gone(void) {
+    if (strlen(program.src_name) + strlen(program.src_ext) < 8) print("\t");
+    print("\t");
+    print(msg_no_input + 1);
+    print("\n");
+    return 0;
+}
+
 }  // namespace
 
 const char* path_extension(const char* path) {
@@ -66,14 +77,17 @@ void split_path(const char* path) {
     copy_part(program.src_ext, sizeof program.src_ext, extension, strlen(extension));
 }
 
-int16_t process_file(const char* path) {
+int16_t process_file(const char* path, bool listed) {
     split_path(path);
     print_name(program.src_name);
     print_name(program.src_ext);
     output_name(-1);
 
     int32_t size = 0;
-    if (file_size(path, &size) != 0) abort_with(msg_no_input);
+    if (file_size(path, &size) != 0) {
+        if (listed) return pass_over_gone();
+        abort_with(msg_no_input);
+    }
     // The whole extension counts, so that a longer one such as ".PACX" is no archive.
     bool recognised =
         equal_ignoring_case(path_extension(path), ".pac") && identify_archive(path, size) == 1;
@@ -92,6 +106,6 @@ void process_pattern(const char* pattern) {
         append_text(path, path_max, program.src_dir);
         // A shortened path would name another file, or none.
         if (append_text(path, path_max, find.name) >= path_max) abort_with(msg_no_input);
-        process_file(path);
+        process_file(path, true);
     }
 }
