@@ -14,6 +14,8 @@
 
 #include "host_run.h"
 #include "platform/files.h"
+#include "platform/posix/host_disk.h"
+#include "platform/posix/streams_posix.h"
 #include "support/bmp_expect.h"
 #include "support/console_text.h"
 #include "support/patterns.h"
@@ -111,6 +113,47 @@ TEST(OutputName, IsReplacedOrLeftAloneNeverWrittenThrough) {
         }
         EXPECT_FALSE(dir.exists("nowhere")) << c.what;
         EXPECT_EQ(partial_files(dir, "out"), std::vector<std::string>{}) << c.what;
+    }
+}
+
+// While an output is written, its name holds what stood there before, and no wildcard
+// search reports the file being written: unnamed until it is whole, or, where the file
+// system makes no unnamed file, under a temporary name holding a ':'. Dropped (as at an
+// exit mid-image), it leaves nothing.
+TEST(OutputName, IsNeverSeenHalfWrittenNorListed) {
+    for (bool unnamed : {true, false}) {
+        TempDir dir;
+        dir.write("GAME.bmp", old_bytes);
+        HostDisk disk;
+        disk.current = dir.path();
+        disk.replace_outputs = true;
+        disk.unnamed_outputs = unnamed;
+        host_disk_use(disk);
+        const Bytes bytes = {'n', 'e', 'w'};
+        for (bool finished : {true, false}) {
+            std::string what = std::string(unnamed ? "unnamed" : "named") +
+                               (finished ? ", finished" : ", dropped");
+            Stream* out = stream_open("GAME.bmp", "wb");
+            ASSERT_NE(out, nullptr) << what;
+            EXPECT_EQ(stream_write(bytes.data(), 1, 3, out), 3) << what;
+            std::vector<std::string> names = dir.list();
+            EXPECT_EQ(names.size(), unnamed ? 1u : 2u) << what;
+            for (const std::string& name : names)
+                EXPECT_TRUE(name == "GAME.bmp" || name.rfind("GAME.bmp:", 0) == 0) << name;
+            FindRecord found;
+            EXPECT_EQ(find_first("*.*", find_attr_hidden_system, &found), 0);
+            EXPECT_STREQ(found.name, "GAME.bmp") << what;
+            EXPECT_EQ(find_next(&found), -1) << what;
+            EXPECT_EQ(dir.read("GAME.bmp"), old_bytes) << what;
+            if (finished)
+                EXPECT_EQ(stream_close(out), 0) << what;
+            else
+                streams_discard_all();
+            EXPECT_EQ(dir.list(), std::vector<std::string>{"GAME.bmp"}) << what;
+            EXPECT_EQ(dir.read("GAME.bmp"), finished ? bytes : old_bytes) << what;
+            dir.write("GAME.bmp", old_bytes);
+        }
+        host_disk_use(HostDisk{});
     }
 }
 
