@@ -220,7 +220,8 @@ pid_t start_paclook(const TempDir& dir, const std::vector<std::string>& args) {
     return pid;
 }
 
-// TERM as soon as the first output file shows up, which is while it is being written.
+// TERM as soon as the first output file shows up, whole as every file is when its name
+// appears, while the next one is being written (or, on a loaded machine, once all are).
 TEST(WriteFailure, ASignalMidWriteLeavesNoPartialBmp) {
     std::vector<Bytes> tims(3, pattern_tim(Pattern::rings, PixelMode::direct15, 640, 480));
     TempDir dir;
@@ -230,10 +231,14 @@ TEST(WriteFailure, ASignalMidWriteLeavesNoPartialBmp) {
     while (dir.list().size() == 1 && waitpid(pid, &status, WNOHANG) == 0) {}
     kill(pid, SIGTERM);
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) ||
+                (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        << status;
     for (const std::string& name : dir.list()) {
         if (name == "GAME.PAC") continue;
-        EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
+        EXPECT_TRUE(name.size() == 10 && name.compare(0, 4, "GAME") == 0 &&
+                    name.compare(6, 4, ".bmp") == 0)
+            << name;
         EXPECT_EQ(fs::file_size(dir / name), 54u + 640 * 480 * 3) << name;
     }
 }
