@@ -6,9 +6,9 @@
 //   14  u32 info size, 40    34  u32 image size         54  colour table (16 or 256 x 4)
 //   18  u32 w
 // Rows are padded with zero bytes to a multiple of 4 bytes.
-// The writers never hold a whole image: they seek the input to each source row, from the
-// last to the first, to produce the bottom-up order, and make each row in place in the
-// output stream's buffer, in pieces of columns where less room is left than the row needs.
+// The writers never hold a whole image: they seek the input to each source row to produce
+// the bottom-up order, and make each row in place in the output stream's buffer, in pieces
+// of columns where less room is left than the row needs.
 #include "image/bmp_output.h"
 
 #include <string.h>
@@ -86,27 +86,40 @@ uint16_t write_or_abort(const void* data, uint16_t item_size, uint16_t count, St
 
 namespace {
 
+// The next length input bytes: where the held archive lies, or else read into buffer.
+const uint8_t* input_bytes(Stream* input, uint8_t* buffer, uint16_t length) {
+    const uint8_t* held = ef_lend(input, length);
+    if (held) return held;
+    read_row(input, buffer, length);
+    return buffer;
+}
+
 // count bytes of whole pixels of a BMP row at out (whole bytes of two pixels for 4-bit
-// rows), made from the input read on from where it stands.
+// rows), made from the input read on from where it stands: converted straight from the held
+// archive where it can be lent, from a copy otherwise.
 void make_pixels(Stream* input, BmpRow conversion, uint8_t* out, uint16_t count) {
-    if (conversion != BmpRow::bgr_from_15) {
+    if (conversion == BmpRow::as_read) {
         read_row(input, out, count);
-        if (conversion == BmpRow::nibbles_swapped) nibbles_swapped(out, count);
+        return;
+    }
+    if (conversion == BmpRow::nibbles_swapped) {
+        nibbles_swapped(input_bytes(input, out, count), out, count);
         return;
     }
     uint8_t in[max_row_bytes_in];  // the input of a whole row of the widest image
     for (uint16_t done = 0; count - done >= 3;) {
         uint16_t pixels = (uint16_t)((count - done) / 3);
         if (pixels > sizeof in / 2) pixels = sizeof in / 2;
-        read_row(input, in, (uint16_t)(2 * pixels));
-        bgr_row_from_15(in, out + done, (int16_t)pixels);
+        bgr_row_from_15(input_bytes(input, in, (uint16_t)(2 * pixels)), out + done,
+                        (int16_t)pixels);
         done = (uint16_t)(done + 3 * pixels);
     }
 }
 
 // The BMP rows of an image in file order, bottom row first, made into whatever room the
 // output stream lends: a row that does not fit is made in pieces of whole pixels and goes
-// on in the next room.
+// on in the next room. The whole rows of a room are made from the last in file order to the
+// first, so that their source rows are read upwards, in the order the input's bytes lie.
 class RowMaker {
 public:
     RowMaker(Stream* input, int32_t start, const PixelFormat& format, int16_t width, int16_t div,
@@ -121,50 +134,60 @@ public:
           div_(div),
           mul_(mul),
           start_(start),
-          row_(rows - 1) {}
+          // Rows of no bytes (an image 0 pixels wide) are all made at once.
+          row_(stride_ > 0 ? rows - 1 : -1) {}
 
     bool done() const { return row_ < 0; }
     uint16_t unit() const { return unit_; }
 
-    // Makes what fits of the rows still due at room: the bytes made.
+    // Makes what fits of the rows still due at room: the bytes made. A row begun in the room
+    // before is finished first, and one that does not fit is begun behind the whole rows.
     uint16_t fill(uint8_t* room, uint16_t size) {
-        uint16_t made = 0;
-        while (row_ >= 0) {
-            made = (uint16_t)(made + pixels_into(room + made, (uint16_t)(size - made)));
-            made = (uint16_t)(made + padding_into(room + made, (uint16_t)(size - made)));
-            if (made_ < stride_) break;  // the room is full: the row goes on in the next
+        uint16_t made = made_ > 0 ? piece_into(room, size) : 0;
+        if (made_ > 0) return made;
+        int32_t whole = (size - made) / stride_;
+        if (whole > row_ + 1) whole = row_ + 1;
+        for (int32_t j = whole - 1; j >= 0; --j)
+            part_into(row_ - j, 0, room + made + (uint16_t)j * stride_, stride_);
+        made = (uint16_t)(made + (uint16_t)whole * stride_);
+        row_ -= whole;
+        if (row_ >= 0 && made < size)
+            made = (uint16_t)(made + piece_into(room + made, (uint16_t)(size - made)));
+        return made;
+    }
+
+private:
+    // What fits in size bytes at at of the row made in pieces.
+    uint16_t piece_into(uint8_t* at, uint16_t size) {
+        uint16_t made = part_into(row_, made_, at, size);
+        made_ = (uint16_t)(made_ + made);
+        if (made_ == stride_) {
             made_ = 0;
             --row_;
         }
         return made;
     }
 
-private:
-    // Whole pixels of the row, as many as are due and fit in size bytes at at.
-    uint16_t pixels_into(uint8_t* at, uint16_t size) {
-        uint16_t piece = made_ < pixel_bytes_ ? (uint16_t)(pixel_bytes_ - made_) : 0;
+    // The bytes of the row from from on, as many as fit in size bytes at at: whole pixels,
+    // then the zero padding behind the last one.
+    uint16_t part_into(int32_t row, uint16_t from, uint8_t* at, uint16_t size) {
+        uint16_t piece = from < pixel_bytes_ ? (uint16_t)(pixel_bytes_ - from) : 0;
         uint16_t whole = (uint16_t)(size / unit_ * unit_);
         if (piece > whole) piece = whole;
-        if (piece == 0) return 0;
-        if (made_ == 0) seek_source_row();
-        make_pixels(input_, conversion_, at, piece);
-        made_ = (uint16_t)(made_ + piece);
-        return piece;
-    }
-
-    // The row's zero padding behind its last pixel, as much as fits in size bytes at at.
-    uint16_t padding_into(uint8_t* at, uint16_t size) {
-        if (made_ < pixel_bytes_) return 0;
-        uint16_t padding = (uint16_t)(stride_ - made_);
-        if (padding > size) padding = size;
-        if (padding > 0) memset(at, 0, padding);
-        made_ = (uint16_t)(made_ + padding);
-        return padding;
+        if (piece > 0) {
+            if (from == 0) seek_source_row(row);
+            make_pixels(input_, conversion_, at, piece);
+        }
+        if (from + piece < pixel_bytes_) return piece;
+        uint16_t padding = (uint16_t)(stride_ - from - piece);
+        if (padding > size - piece) padding = (uint16_t)(size - piece);
+        memset(at + piece, 0, padding);
+        return (uint16_t)(piece + padding);
     }
 
     // Output row r shows source row r * div / mul.
-    void seek_source_row() {
-        int32_t source_row = row_ * div_ / mul_;
+    void seek_source_row(int32_t row) {
+        int32_t source_row = row * div_ / mul_;
         ef_seek_sum(input_, start_, source_row * in_bytes_);
     }
 

@@ -116,6 +116,11 @@ bool EmsPool::move_out(uint16_t handle, uint32_t offset, void* destination, uint
     return true;
 }
 
+const uint8_t* EmsPool::lend(uint16_t handle, uint32_t offset, uint32_t length) const {
+    const Handle* h = get(handle);
+    return h && fits(*h, offset, length) ? h->memory.bytes + offset : nullptr;
+}
+
 bool EmsPool::move_in(uint16_t handle, uint32_t offset, const void* source, uint32_t length) {
     Handle* h = get(handle);
     if (!h || !fits(*h, offset, length)) return false;

@@ -28,6 +28,8 @@ public:
     // A mapped file that has shrunk reads as zero bytes past its new end.
     bool move_out(uint16_t handle, uint32_t offset, void* destination, uint32_t length);
     bool move_in(uint16_t handle, uint32_t offset, const void* source, uint32_t length);
+    // The region in place, or null when it exceeds the handle's pages.
+    const uint8_t* lend(uint16_t handle, uint32_t offset, uint32_t length) const;
     // Fills length bytes at offset from the file descriptor's position, which moves on by
     // them: false when the region exceeds the pages or the file does not hold them all.
     bool load_file(uint16_t handle, uint32_t offset, int fd, uint32_t length);

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -261,16 +262,21 @@ TEST(Signals, ASentBusErrorEndsTheRunAsItWouldUnguarded) {
     std::cout << ended << " of 50 runs ended by SIGBUS\n";
 }
 
-// The bytes up to some point are the undisturbed run's, the rest zero: rows are read from
-// the archive in the order they are written, and past a cut the archive reads as zeros.
+// Each row is the undisturbed run's up to some point, the rest zero: past a cut the archive
+// reads as zeros, and a row's bytes are read in their order (rows in an order of their own).
 void expect_whole_up_to_a_cut(const Bytes& written, const Bytes& undisturbed,
                               const std::string& what) {
     ASSERT_EQ(written.size(), undisturbed.size()) << what;
-    size_t same = 0;
-    while (same < written.size() && written[same] == undisturbed[same]) ++same;
-    ASSERT_GE(same, 54u) << what << ": the header";
-    EXPECT_EQ(Bytes(written.begin() + (long)same, written.end()), Bytes(written.size() - same, 0))
-        << what << ": from byte " << same;
+    ASSERT_TRUE(std::equal(written.begin(), written.begin() + 54, undisturbed.begin())) << what;
+    uint32_t width = undisturbed[18] | undisturbed[19] << 8;
+    size_t stride = (3 * width + 3) / 4 * 4;
+    for (size_t row = 54; row < written.size(); row += stride) {
+        size_t same = row;
+        while (same < row + stride && written[same] == undisturbed[same]) ++same;
+        EXPECT_EQ(Bytes(written.begin() + (long)same, written.begin() + (long)(row + stride)),
+                  Bytes(row + stride - same, 0))
+            << what << ": the row at byte " << row;
+    }
 }
 
 // SIGBUS ignored at start: a stream of it sent while the mapped archive is copied changes
