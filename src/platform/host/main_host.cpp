@@ -7,7 +7,6 @@
 #include "driver/paclook_main.h"
 #include "platform/host/terminal_posix.h"
 #include "platform/posix/ems_pool.h"
-#include "platform/posix/fault_guard.h"
 #include "platform/posix/host_disk.h"
 
 // A descriptor 0, 1 or 2 closed at start would be the next file opened: an archive read as
@@ -25,14 +24,14 @@ static void fill_standard_descriptors() {
 
 int main(int argc, char** argv) {
     fill_standard_descriptors();
-    terminal_guard_signals();
-    // Behind the terminal's handlers, so that a SIGBUS that is none of the guard's ends the
-    // program through them.
-    fault_guard_install();
+    // The handlers that tidy up before an ending signal are set once there is something to
+    // tidy (terminal_guard_signals); the fault guard once an archive is mapped.
+    terminal_ignore_signals();
     static EmsPool pool(4096);  // 64 MiB at most, taken as archives are held
     ems_pool_install(&pool);
     HostDisk disk;
     disk.replace_outputs = true;
+    disk.before_temporary = terminal_guard_signals;
     host_disk_use(disk);
     paclook_main(argc, argv);
 }

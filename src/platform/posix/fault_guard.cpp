@@ -67,6 +67,11 @@ void fault_guard_install() {
     sigaction(SIGBUS, &action, &started_with);
 }
 
+void fault_guard_pass_default_to(void (*handler)(int)) {
+    if (!(started_with.sa_flags & SA_SIGINFO) && started_with.sa_handler == SIG_DFL)
+        started_with.sa_handler = handler;
+}
+
 bool fault_guard_watch(void* begin, size_t length) {
     fault_guard_install();
     for (Watched& w : watched) {

@@ -9,6 +9,9 @@
 // Takes SIGBUS over for the rest of the process, keeping the disposition it had for every
 // SIGBUS that is not a watched mapping's: one ignored stays ignored. Later calls do nothing.
 void fault_guard_install();
+// Where a SIGBUS that is none of the guard's goes if SIGBUS was at its default: a handler
+// that tidies up and then takes the default action.
+void fault_guard_pass_default_to(void (*handler)(int));
 // Watches the length bytes mapped at begin (installing the guard): false, and nothing
 // watched, when no room is left.
 bool fault_guard_watch(void* begin, size_t length);

@@ -82,6 +82,7 @@ int open_unnamed(const std::string& host) {
 // A new file under a temporary name, registered before it exists; signals are held off
 // between the two, so that a handler never removes a name that is not ours.
 int create_named(Output& o) {
+    if (host_disk().before_temporary) host_disk().before_temporary();
     sigset_t all, before;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &before);
@@ -118,6 +119,7 @@ bool link_unnamed(int fd, const char* name) {
 
 // The finished file put over the name: a link under a temporary name, renamed over it.
 bool replace_by_link(int fd, Output& o) {
+    if (host_disk().before_temporary) host_disk().before_temporary();
     bool linked = false;
     for (int attempt = 0; attempt < 100 && !linked && make_temp_name(o, TempForm::colon);
          ++attempt) {
@@ -147,14 +149,13 @@ bool name_unnamed(int fd, Output& o) {
     return replace_by_link(fd, o) && rename_over_name(o);
 }
 
-// Opened without waiting, kept only when it is a regular file, then made blocking.
+// Opened without waiting, kept only when it is a regular file, then made blocking (no flag
+// that F_SETFL changes is set but O_NONBLOCK).
 int open_regular(const char* host, int flags) {
     int fd = open(host, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct stat st;
-    int status = fcntl(fd, F_GETFL);
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
-        fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
         close(fd);
         return -1;
     }

@@ -16,6 +16,9 @@ struct HostDisk {
     // under the temporary name from the start, as where it does not.
     bool unnamed_outputs = true;
     int64_t free_bytes = -1;  // what output may still take; -1: as much as the host's disk
+    // Called before a temporary name may first exist: the host then takes over the signals
+    // that would end the program, so as to remove it.
+    void (*before_temporary)() = nullptr;
 };
 
 void host_disk_use(const HostDisk& disk);
