@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     // tidy (terminal_guard_signals); the fault guard once an archive is mapped.
     terminal_ignore_signals();
     static EmsPool pool(4096);  // 64 MiB at most, taken as archives are held
+    // Every archive of a page or more is mapped: cheaper than reading it into fresh pages.
+    pool.set_map_from((uint32_t)sysconf(_SC_PAGESIZE));
     ems_pool_install(&pool);
     HostDisk disk;
     disk.replace_outputs = true;
