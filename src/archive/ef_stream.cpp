@@ -78,8 +78,8 @@ uint16_t ef_read(void* buffer, uint16_t item_size, uint16_t count, Stream* strea
     return items;
 }
 
-const uint8_t* ef_lend(Stream* stream, uint16_t length) {
-    if (!is_held(stream) || archive.ems_file_size - archive.ems_file_pos < (int32_t)length)
+const uint8_t* ef_lend(Stream* stream, int32_t length) {
+    if (!is_held(stream) || length < 0 || archive.ems_file_size - archive.ems_file_pos < length)
         return nullptr;
     const void* bytes = emm_lend(archive.ems_handle, archive.ems_file_pos, length);
     if (bytes) archive.ems_file_pos += length;

@@ -32,7 +32,7 @@ uint16_t ef_read(void* buffer, uint16_t item_size, uint16_t count, Stream* strea
 // length bytes of the held archive in place, to be read before the next stream call, the
 // stream moving on past them: null for any other stream, where expanded memory cannot lend
 // them, or where fewer are left (ef_read serves then).
-const uint8_t* ef_lend(Stream* stream, uint16_t length);
+const uint8_t* ef_lend(Stream* stream, int32_t length);
 // Origin 0 from the start, 1 from the current position, 2 from the end: 0, or -1 for a
 // position before the start or past 2 GiB.
 int16_t ef_seek(Stream* stream, int32_t offset, int16_t origin);

@@ -86,32 +86,30 @@ uint16_t write_or_abort(const void* data, uint16_t item_size, uint16_t count, St
 
 namespace {
 
-// The next length input bytes: where the held archive lies, or else read into buffer.
-const uint8_t* input_bytes(Stream* input, uint8_t* buffer, uint16_t length) {
-    const uint8_t* held = ef_lend(input, length);
-    if (held) return held;
-    read_row(input, buffer, length);
-    return buffer;
+// count bytes of whole pixels of a BMP row at out (whole bytes of two pixels for 4-bit
+// rows), made from the TIM bytes at in.
+void convert_pixels(const uint8_t* in, BmpRow conversion, uint8_t* out, uint16_t count) {
+    if (conversion == BmpRow::as_read)
+        memcpy(out, in, count);
+    else if (conversion == BmpRow::nibbles_swapped)
+        nibbles_swapped(in, out, count);
+    else
+        bgr_row_from_15(in, out, (int16_t)(count / 3));
 }
 
-// count bytes of whole pixels of a BMP row at out (whole bytes of two pixels for 4-bit
-// rows), made from the input read on from where it stands: converted straight from the held
-// archive where it can be lent, from a copy otherwise.
+// The same, from the input read on from where it stands.
 void make_pixels(Stream* input, BmpRow conversion, uint8_t* out, uint16_t count) {
-    if (conversion == BmpRow::as_read) {
+    if (conversion != BmpRow::bgr_from_15) {
         read_row(input, out, count);
-        return;
-    }
-    if (conversion == BmpRow::nibbles_swapped) {
-        nibbles_swapped(input_bytes(input, out, count), out, count);
+        if (conversion == BmpRow::nibbles_swapped) nibbles_swapped(out, out, count);
         return;
     }
     uint8_t in[max_row_bytes_in];  // the input of a whole row of the widest image
     for (uint16_t done = 0; count - done >= 3;) {
         uint16_t pixels = (uint16_t)((count - done) / 3);
         if (pixels > sizeof in / 2) pixels = sizeof in / 2;
-        bgr_row_from_15(input_bytes(input, in, (uint16_t)(2 * pixels)), out + done,
-                        (int16_t)pixels);
+        read_row(input, in, (uint16_t)(2 * pixels));
+        bgr_row_from_15(in, out + done, (int16_t)pixels);
         done = (uint16_t)(done + 3 * pixels);
     }
 }
@@ -120,12 +118,17 @@ void make_pixels(Stream* input, BmpRow conversion, uint8_t* out, uint16_t count)
 // output stream lends: a row that does not fit is made in pieces of whole pixels and goes
 // on in the next room. The whole rows of a room are made from the last in file order to the
 // first, so that their source rows are read upwards, in the order the input's bytes lie.
+// Where the held archive lends the whole image, rows are converted from it in place, with no
+// seek or read per row.
 class RowMaker {
 public:
-    RowMaker(Stream* input, int32_t start, const PixelFormat& format, int16_t width, int16_t div,
-             int16_t mul, int32_t rows)
+    RowMaker(Stream* input, int32_t start, const uint8_t* image, const PixelFormat& format,
+             int16_t width, int16_t div, int16_t mul, int32_t rows)
         : input_(input),
+          image_(image),
           conversion_(format.bmp_row),
+          tim_bits_(format.tim_bits),
+          bmp_bits_(format.bmp_bits),
           // The smallest piece of whole pixels: a byte, or the three bytes of a 24-bit pixel.
           unit_((uint16_t)((format.bmp_bits + 7) / 8)),
           in_bytes_(tim_row_bytes(format, width)),
@@ -174,8 +177,11 @@ private:
         uint16_t piece = from < pixel_bytes_ ? (uint16_t)(pixel_bytes_ - from) : 0;
         uint16_t whole = (uint16_t)(size / unit_ * unit_);
         if (piece > whole) piece = whole;
-        if (piece > 0) {
-            if (from == 0) seek_source_row(row);
+        if (piece > 0 && image_) {
+            uint32_t in_from = (uint32_t)from * tim_bits_ / bmp_bits_;
+            convert_pixels(image_ + source_row(row) * in_bytes_ + in_from, conversion_, at, piece);
+        } else if (piece > 0) {
+            if (from == 0) ef_seek_sum(input_, start_, source_row(row) * in_bytes_);
             make_pixels(input_, conversion_, at, piece);
         }
         if (from + piece < pixel_bytes_) return piece;
@@ -186,13 +192,12 @@ private:
     }
 
     // Output row r shows source row r * div / mul.
-    void seek_source_row(int32_t row) {
-        int32_t source_row = row * div_ / mul_;
-        ef_seek_sum(input_, start_, source_row * in_bytes_);
-    }
+    int32_t source_row(int32_t row) const { return row * div_ / mul_; }
 
     Stream* input_;
+    const uint8_t* image_;  // the held image in place, or null
     BmpRow conversion_;
+    uint16_t tim_bits_, bmp_bits_;
     uint16_t unit_, in_bytes_, pixel_bytes_, stride_;
     int16_t div_, mul_;
     int32_t start_;      // the first pixel of the top source row
@@ -208,7 +213,8 @@ int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_
     Stream* output = create_or_abort(program.out_path);
     write_bmp_header(output, width, (int16_t)out_height, format.bmp_colours);
     int32_t start = ef_tell(input);
-    RowMaker rows(input, start, format, width, div, mul, out_height);
+    int32_t image_bytes = (int32_t)tim_row_bytes(format, width) * height;
+    RowMaker rows(input, start, ef_lend(input, image_bytes), format, width, div, mul, out_height);
     while (!rows.done()) {
         uint16_t size = 0;
         uint8_t* room = stream_room(output, rows.unit(), &size);
@@ -218,7 +224,7 @@ int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_
     }
     // Buffered bytes reach the disk at the close: a failure there is a failed write too.
     if (ef_close(output) != 0) abort_with(msg_cannot_write);
-    ef_seek_sum(input, start, (int32_t)tim_row_bytes(format, width) * height);
+    ef_seek_sum(input, start, image_bytes);
     return image_pause();
 }
 
