@@ -1,7 +1,7 @@
 // 15-bit words to blue, green, red bytes, 8 (SSSE3) or 16 (AVX2) pixels a step, and the
-// nibbles of 16 or 32 bytes a step swapped, the unit chosen when first used. Each 5-bit level c
-// becomes (c * 1053) >> 7, which equals c * 255 / 31 truncated for every c from 0 to 31, and c *
-// 1053 fits a 16-bit lane.
+// nibbles of 16 bytes a step swapped, the unit chosen when first used. Each 5-bit level c
+// becomes (c * 1053) >> 7, which equals c * 255 / 31 truncated for every c from 0 to 31,
+// and c * 1053 fits a 16-bit lane.
 #include "platform/simd/vector_rows_simd.h"
 
 #include <stdint.h>
@@ -108,19 +108,6 @@ __attribute__((target("ssse3"))) uint16_t nibbles_ssse3(const uint8_t* in, uint8
     return i;
 }
 
-__attribute__((target("avx2"))) uint16_t nibbles_avx2(const uint8_t* in, uint8_t* out,
-                                                      uint16_t length) {
-    const __m256i low = _mm256_set1_epi8(0x0F);
-    uint16_t i = 0;
-    for (; length - i >= 32; i += 32) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        __m256i swapped = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, low), 4),
-                                          _mm256_and_si256(_mm256_srli_epi16(v, 4), low));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), swapped);
-    }
-    return (uint16_t)(i + nibbles_ssse3(in + i, out + i, (uint16_t)(length - i)));
-}
-
 #endif
 
 int16_t bgr_from_15_none(const uint8_t*, uint8_t*, int16_t) { return 0; }
@@ -140,8 +127,8 @@ Converter converter_for(VectorLevel level) {
 
 Swapper swapper_for(VectorLevel level) {
 #ifdef PACLOOK_X86
-    if (level == VectorLevel::avx2) return nibbles_avx2;
-    if (level == VectorLevel::ssse3) return nibbles_ssse3;
+    // 16 bytes a step are enough: the swap waits on memory, not on the unit.
+    if (level != VectorLevel::none) return nibbles_ssse3;
 #endif
     (void)level;
     return nibbles_none;
