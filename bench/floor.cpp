@@ -2,15 +2,22 @@
 // written at its size in one write of bytes made up front. Nothing is converted, so paclook's
 // time over this program's time is what its own work costs beyond the I/O.
 //
-//   paclook-floor [--map] MANIFEST OUTDIR
+//   paclook-floor [--map | --same] MANIFEST OUTDIR
 //
 // MANIFEST holds one line per file: "in PATH" for an archive, "out NAME BYTES" for a BMP
-// file. With --map the archives are mapped and each page touched instead of read.
+// file. With --map the archives are mapped and each page touched instead of read; the files
+// are truncated in place, so that a run cut short leaves half files. With --same the floor
+// gives paclook's guarantee at the least cost: every byte of each mapped archive is read,
+// and every file is written without a name and linked under it once whole (one lstat of the
+// name first, as a converter must look at what stands there), so that nothing half written
+// ever carries a name.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -83,6 +90,31 @@ bool map_whole(const std::string& path, unsigned* sum) {
     return true;
 }
 
+// Where the sum of the bytes read goes, so that the reads are not left out.
+volatile uint64_t read_sum;
+
+// Reads every byte of the mapping, as a converter of all its images does.
+bool map_and_read_whole(const std::string& path, uint64_t* sum) {
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return close(fd), false;
+    size_t size = (size_t)st.st_size;
+    void* at = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    close(fd);
+    if (at == MAP_FAILED) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(at);
+    uint64_t words = 0;
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        words += w;
+    }
+    *sum += words;
+    if (size) munmap(at, size);
+    return true;
+}
+
 bool write_whole(const std::string& path, const char* bytes, size_t size) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
@@ -90,27 +122,51 @@ bool write_whole(const std::string& path, const char* bytes, size_t size) {
     return close(fd) == 0 && ok;
 }
 
+// Written without a name, linked under it once whole.
+bool write_whole_then_link(const std::string& dir, const std::string& path, const char* bytes,
+                           size_t size) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
+    int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = write(fd, bytes, size) == (ssize_t)size &&
+              linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+    return close(fd) == 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool map = argc == 4 && std::strcmp(argv[1], "--map") == 0;
-    if (argc != 3 + map) {
-        std::fprintf(stderr, "usage: paclook-floor [--map] MANIFEST OUTDIR\n");
+    bool same = argc == 4 && std::strcmp(argv[1], "--same") == 0;
+    bool option = map || same;
+    if (argc != 3 + option) {
+        std::fprintf(stderr, "usage: paclook-floor [--map | --same] MANIFEST OUTDIR\n");
         return 2;
     }
     Manifest m;
-    if (!load(argv[1 + map], &m)) return fail(argv[1 + map]);
-    std::string out_dir = argv[2 + map];
+    if (!load(argv[1 + option], &m)) return fail(argv[1 + option]);
+    std::string out_dir = argv[2 + option];
 
     size_t largest = 0;
     for (const Output& o : m.outputs) largest = o.bytes > largest ? o.bytes : largest;
     std::vector<char> output(largest, 'B');
     std::unique_ptr<char[]> input(new char[read_chunk]);
     unsigned sum = 0;
+    uint64_t words = 0;
 
-    for (const std::string& path : m.inputs)
-        if (map ? !map_whole(path, &sum) : !read_whole(path, input.get())) return fail(path);
-    for (const Output& o : m.outputs)
-        if (!write_whole(out_dir + "/" + o.name, output.data(), o.bytes)) return fail(o.name);
+    for (const std::string& path : m.inputs) {
+        bool read = same  ? map_and_read_whole(path, &words)
+                    : map ? map_whole(path, &sum)
+                          : read_whole(path, input.get());
+        if (!read) return fail(path);
+    }
+    for (const Output& o : m.outputs) {
+        std::string path = out_dir + "/" + o.name;
+        bool written = same ? write_whole_then_link(out_dir, path, output.data(), o.bytes)
+                            : write_whole(path, output.data(), o.bytes);
+        if (!written) return fail(o.name);
+    }
+    read_sum = words;
     return 0;
 }

@@ -54,7 +54,7 @@ void nibble_swap_rows(benchmark::State& state) {
     const int16_t width = (int16_t)state.range(0);
     std::vector<uint8_t> row = row_of_bytes((size_t)width / 2);
     time_rows(state, width, row.data(),
-              [&] { nibbles_swapped(row.data(), (uint16_t)(width / 2)); });
+              [&] { nibbles_swapped(row.data(), row.data(), (uint16_t)(width / 2)); });
 }
 
 // A smooth row, as pictures mostly are: blue, green and red ramps across it.

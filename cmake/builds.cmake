@@ -32,7 +32,8 @@ endfunction()
 # the simulator's.
 set(posix
   posix/files_posix.cpp posix/streams_posix.cpp posix/file_opens.cpp posix/host_disk.cpp
-  posix/dos_wildcard.cpp posix/ems_emulated.cpp posix/ems_pool.cpp posix/fault_guard.cpp)
+  posix/dos_wildcard.cpp posix/ems_emulated.cpp posix/ems_pool.cpp posix/fault_guard.cpp
+  posix/descriptor_io.cpp)
 # The console on a terminal: the host's, and that of the simulator's tools.
 set(terminal posix/terminal_text.cpp)
 # The simulated PC-98: its console and keyboard, BIOS, hardware and board, and the models.

@@ -1,7 +1,10 @@
 #include "archive_input.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 
+#include "bmp_check.h"
 #include "scratch.h"
 #include "support/pac_builder.h"
 
@@ -10,6 +13,14 @@ namespace fuzz {
 namespace {
 
 constexpr size_t single_image_at = 54916;
+
+// GAME.bmp, or GAME00.bmp to GAME99.bmp.
+bool output_name(const std::string& name) {
+    if (name == "GAME.bmp") return true;
+    return name.size() == 10 && name.compare(0, 4, "GAME") == 0 &&
+           std::isdigit((unsigned char)name[4]) && std::isdigit((unsigned char)name[5]) &&
+           name.compare(6, 4, ".bmp") == 0;
+}
 
 }  // namespace
 
@@ -36,6 +47,17 @@ sim::RunResult run_on_archive(const ArchiveInput& input, const MachineChoice& ch
     sim::RunResult result = m.run({option, "GAME.PAC"});
     check_ems_released(m);
     return result;
+}
+
+void check_conversion(const sim::RunResult& result) {
+    if (result.end != sim::RunEnd::exited) fail("the conversion waited for a key");
+    bool cut_short = ended_by_full_disk(result.console);
+    for (const auto& entry : std::filesystem::directory_iterator(scratch().path())) {
+        std::string name = entry.path().filename().string();
+        if (name == "GAME.PAC") continue;
+        if (!output_name(name)) fail("unexpected file " + name);
+        if (!cut_short) check_bmp_complete(fixture::read_file(entry.path().string()), name);
+    }
 }
 
 }  // namespace fuzz

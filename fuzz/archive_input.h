@@ -26,4 +26,9 @@ bool archive_input(const uint8_t* data, size_t size, ArchiveInput* input);
 sim::RunResult run_on_archive(const ArchiveInput& input, const MachineChoice& choice,
                               const std::string& option);
 
+// A conversion of GAME.PAC ended without waiting, and every file it left in the scratch
+// folder is one of the archive's output names and a finished BMP (the last one may be cut
+// short where the disk was full).
+void check_conversion(const sim::RunResult& result);
+
 }  // namespace fuzz

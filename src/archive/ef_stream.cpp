@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include "driver/abort_with.h"
+#include "driver/messages.h"
+
 namespace {
 
 // Exactly 8 bytes: the name and two zero bytes.
@@ -55,7 +58,13 @@ Stream* ef_open(const char* path, const char* mode) {
 }
 
 uint16_t ef_read(void* buffer, uint16_t item_size, uint16_t count, Stream* stream) {
-    if (!is_held(stream)) return stream_read(buffer, item_size, count, stream);
+    if (!is_held(stream)) {
+        uint16_t items = stream_read(buffer, item_size, count, stream);
+        // A read that fails is no end of the file: its rows must not be written as zeros.
+        if (items < count && stream_error(stream))
+            fail_with(msg_no_input, program.src_path ? program.src_path : "input", "read error");
+        return items;
+    }
     if (item_size == 0) return 0;
     uint32_t wanted = (uint32_t)item_size * count;
     int32_t left = archive.ems_file_size - archive.ems_file_pos;
@@ -68,6 +77,14 @@ uint16_t ef_read(void* buffer, uint16_t item_size, uint16_t count, Stream* strea
     if (bytes > 0) emm_copy_out(archive.ems_handle, archive.ems_file_pos, buffer, bytes);
     archive.ems_file_pos += bytes;
     return items;
+}
+
+const uint8_t* ef_lend(Stream* stream, int32_t length) {
+    if (!is_held(stream) || length < 0 || archive.ems_file_size - archive.ems_file_pos < length)
+        return nullptr;
+    const void* bytes = emm_lend(archive.ems_handle, archive.ems_file_pos, length);
+    if (bytes) archive.ems_file_pos += length;
+    return static_cast<const uint8_t*>(bytes);
 }
 
 int16_t ef_seek(Stream* stream, int32_t offset, int16_t origin) {
@@ -85,6 +102,11 @@ int16_t ef_seek(Stream* stream, int32_t offset, int16_t origin) {
     if ((offset > 0 && base > INT32_MAX - offset) || base + offset < 0) return -1;
     archive.ems_file_pos = base + offset;
     return 0;
+}
+
+int16_t ef_seek_sum(Stream* stream, int32_t base, int32_t offset) {
+    bool beyond = base < 0 || offset > INT32_MAX - base;
+    return ef_seek(stream, beyond ? INT32_MAX : base + offset, 0);
 }
 
 int32_t ef_tell(Stream* stream) {

@@ -27,10 +27,18 @@ inline ArchiveState archive;
 // from the file instead.
 Stream* ef_open(const char* path, const char* mode);
 // Whole items read, as the standard read counts them; a held copy ends at its file size.
+// A read that fails other than at the end of the file ends the run.
 uint16_t ef_read(void* buffer, uint16_t item_size, uint16_t count, Stream* stream);
+// length bytes of the held archive in place, to be read before the next stream call, the
+// stream moving on past them: null for any other stream, where expanded memory cannot lend
+// them, or where fewer are left (ef_read serves then).
+const uint8_t* ef_lend(Stream* stream, int32_t length);
 // Origin 0 from the start, 1 from the current position, 2 from the end: 0, or -1 for a
 // position before the start or past 2 GiB.
 int16_t ef_seek(Stream* stream, int32_t offset, int16_t origin);
+// Seeks from the start to base + offset, both at least 0. A sum past 32 bits stands at the
+// last position, where nothing is read, as past the end of the file.
+int16_t ef_seek_sum(Stream* stream, int32_t base, int32_t offset);
 int32_t ef_tell(Stream* stream);
 // Closes the stream and, for the held archive, frees its expanded memory: 0, or -1.
 int16_t ef_close(Stream* stream);

@@ -42,6 +42,18 @@ void print_unsupported_note(void) {
     print(msg_unsupported);
 }
 
+// A match gone between the listing and its use (another run renamed it, say) is passed
+// over with the not-found note on its line: the message without the line feed that would
+// end the line.
+int16_t pass_over_gone(const char* path) {
+    ErrorLine().add(path).add(": gone before its turn; passed over").send();
+    if (strlen(program.src_name) + strlen(program.src_ext) < 8) print("\t");
+    print("\t");
+    print(msg_no_input + 1);
+    print("\n");
+    return 0;
+}
+
 }  // namespace
 
 const char* path_extension(const char* path) {
@@ -66,7 +78,7 @@ void split_path(const char* path) {
     copy_part(program.src_ext, sizeof program.src_ext, extension, strlen(extension));
 }
 
-int16_t process_file(const char* path) {
+int16_t process_file(const char* path, bool listed) {
     split_path(path);
     program.src_path = path;
     print_name(program.src_name);
@@ -74,7 +86,10 @@ int16_t process_file(const char* path) {
     output_name(-1);
 
     int32_t size = 0;
-    if (file_size(path, &size) != 0) fail_with(msg_no_input, path, "cannot open");
+    if (file_size(path, &size) != 0) {
+        if (listed) return pass_over_gone(path);
+        fail_with(msg_no_input, path, "cannot open");
+    }
     // The whole extension counts, so that a longer one such as ".PACX" is no archive.
     bool recognised =
         equal_ignoring_case(path_extension(path), ".pac") && identify_archive(path, size) == 1;
@@ -99,6 +114,6 @@ void process_pattern(const char* pattern) {
         // A shortened path would name another file, or none.
         if (append_text(path, path_max, find.name) >= path_max)
             fail_with(msg_no_input, path, "path too long");
-        process_file(path);
+        process_file(path, true);
     }
 }

@@ -6,9 +6,9 @@
 //   14  u32 info size, 40    34  u32 image size         54  colour table (16 or 256 x 4)
 //   18  u32 w
 // Rows are padded with zero bytes to a multiple of 4 bytes.
-// The writers never hold a whole image: they seek the input to each source row, from the
-// last to the first, to produce the bottom-up order, and make each row in place in the
-// output stream's buffer, in pieces of columns where less room is left than the row needs.
+// The writers never hold a whole image: they seek the input to each source row to produce
+// the bottom-up order, and make each row in place in the output stream's buffer, in pieces
+// of columns where less room is left than the row needs.
 #include "image/bmp_output.h"
 
 #include <string.h>
@@ -102,11 +102,21 @@ uint16_t write_or_abort(const void* data, uint16_t item_size, uint16_t count, St
 namespace {
 
 // count bytes of whole pixels of a BMP row at out (whole bytes of two pixels for 4-bit
-// rows), made from the input read on from where it stands.
+// rows), made from the TIM bytes at in.
+void convert_pixels(const uint8_t* in, BmpRow conversion, uint8_t* out, uint16_t count) {
+    if (conversion == BmpRow::as_read)
+        memcpy(out, in, count);
+    else if (conversion == BmpRow::nibbles_swapped)
+        nibbles_swapped(in, out, count);
+    else
+        bgr_row_from_15(in, out, (int16_t)(count / 3));
+}
+
+// The same, from the input read on from where it stands.
 void make_pixels(Stream* input, BmpRow conversion, uint8_t* out, uint16_t count) {
     if (conversion != BmpRow::bgr_from_15) {
         read_row(input, out, count);
-        if (conversion == BmpRow::nibbles_swapped) nibbles_swapped(out, count);
+        if (conversion == BmpRow::nibbles_swapped) nibbles_swapped(out, out, count);
         return;
     }
     uint8_t in[max_row_bytes_in];  // the input of a whole row of the widest image
@@ -121,13 +131,19 @@ void make_pixels(Stream* input, BmpRow conversion, uint8_t* out, uint16_t count)
 
 // The BMP rows of an image in file order, bottom row first, made into whatever room the
 // output stream lends: a row that does not fit is made in pieces of whole pixels and goes
-// on in the next room.
+// on in the next room. The whole rows of a room are made from the last in file order to the
+// first, so that their source rows are read upwards, in the order the input's bytes lie.
+// Where the held archive lends the whole image, rows are converted from it in place, with no
+// seek or read per row.
 class RowMaker {
 public:
-    RowMaker(Stream* input, int32_t start, const PixelFormat& format, int16_t width, int16_t div,
-             int16_t mul, int32_t rows)
+    RowMaker(Stream* input, int32_t start, const uint8_t* image, const PixelFormat& format,
+             int16_t width, int16_t div, int16_t mul, int32_t rows)
         : input_(input),
+          image_(image),
           conversion_(format.bmp_row),
+          tim_bits_(format.tim_bits),
+          bmp_bits_(format.bmp_bits),
           // The smallest piece of whole pixels: a byte, or the three bytes of a 24-bit pixel.
           unit_((uint16_t)((format.bmp_bits + 7) / 8)),
           in_bytes_(tim_row_bytes(format, width)),
@@ -136,55 +152,67 @@ public:
           div_(div),
           mul_(mul),
           start_(start),
-          row_(rows - 1) {}
+          // Rows of no bytes (an image 0 pixels wide) are all made at once.
+          row_(stride_ > 0 ? rows - 1 : -1) {}
 
     bool done() const { return row_ < 0; }
     uint16_t unit() const { return unit_; }
 
-    // Makes what fits of the rows still due at room: the bytes made.
+    // Makes what fits of the rows still due at room: the bytes made. A row begun in the room
+    // before is finished first, and one that does not fit is begun behind the whole rows.
     uint16_t fill(uint8_t* room, uint16_t size) {
-        uint16_t made = 0;
-        while (row_ >= 0) {
-            made = (uint16_t)(made + pixels_into(room + made, (uint16_t)(size - made)));
-            made = (uint16_t)(made + padding_into(room + made, (uint16_t)(size - made)));
-            if (made_ < stride_) break;  // the room is full: the row goes on in the next
+        uint16_t made = made_ > 0 ? piece_into(room, size) : 0;
+        if (made_ > 0) return made;
+        int32_t whole = (size - made) / stride_;
+        if (whole > row_ + 1) whole = row_ + 1;
+        for (int32_t j = whole - 1; j >= 0; --j)
+            part_into(row_ - j, 0, room + made + (uint16_t)j * stride_, stride_);
+        made = (uint16_t)(made + (uint16_t)whole * stride_);
+        row_ -= whole;
+        if (row_ >= 0 && made < size)
+            made = (uint16_t)(made + piece_into(room + made, (uint16_t)(size - made)));
+        return made;
+    }
+
+private:
+    // What fits in size bytes at at of the row made in pieces.
+    uint16_t piece_into(uint8_t* at, uint16_t size) {
+        uint16_t made = part_into(row_, made_, at, size);
+        made_ = (uint16_t)(made_ + made);
+        if (made_ == stride_) {
             made_ = 0;
             --row_;
         }
         return made;
     }
 
-private:
-    // Whole pixels of the row, as many as are due and fit in size bytes at at.
-    uint16_t pixels_into(uint8_t* at, uint16_t size) {
-        uint16_t piece = made_ < pixel_bytes_ ? (uint16_t)(pixel_bytes_ - made_) : 0;
+    // The bytes of the row from from on, as many as fit in size bytes at at: whole pixels,
+    // then the zero padding behind the last one.
+    uint16_t part_into(int32_t row, uint16_t from, uint8_t* at, uint16_t size) {
+        uint16_t piece = from < pixel_bytes_ ? (uint16_t)(pixel_bytes_ - from) : 0;
         uint16_t whole = (uint16_t)(size / unit_ * unit_);
         if (piece > whole) piece = whole;
-        if (piece == 0) return 0;
-        if (made_ == 0) seek_source_row();
-        make_pixels(input_, conversion_, at, piece);
-        made_ = (uint16_t)(made_ + piece);
-        return piece;
-    }
-
-    // The row's zero padding behind its last pixel, as much as fits in size bytes at at.
-    uint16_t padding_into(uint8_t* at, uint16_t size) {
-        if (made_ < pixel_bytes_) return 0;
-        uint16_t padding = (uint16_t)(stride_ - made_);
-        if (padding > size) padding = size;
-        if (padding > 0) memset(at, 0, padding);
-        made_ = (uint16_t)(made_ + padding);
-        return padding;
+        if (piece > 0 && image_) {
+            uint32_t in_from = (uint32_t)from * tim_bits_ / bmp_bits_;
+            convert_pixels(image_ + source_row(row) * in_bytes_ + in_from, conversion_, at, piece);
+        } else if (piece > 0) {
+            if (from == 0) ef_seek_sum(input_, start_, source_row(row) * in_bytes_);
+            make_pixels(input_, conversion_, at, piece);
+        }
+        if (from + piece < pixel_bytes_) return piece;
+        uint16_t padding = (uint16_t)(stride_ - from - piece);
+        if (padding > size - piece) padding = (uint16_t)(size - piece);
+        memset(at + piece, 0, padding);
+        return (uint16_t)(piece + padding);
     }
 
     // Output row r shows source row r * div / mul.
-    void seek_source_row() {
-        int32_t source_row = row_ * div_ / mul_;
-        ef_seek(input_, start_ + source_row * in_bytes_, 0);
-    }
+    int32_t source_row(int32_t row) const { return row * div_ / mul_; }
 
     Stream* input_;
+    const uint8_t* image_;  // the held image in place, or null
     BmpRow conversion_;
+    uint16_t tim_bits_, bmp_bits_;
     uint16_t unit_, in_bytes_, pixel_bytes_, stride_;
     int16_t div_, mul_;
     int32_t start_;      // the first pixel of the top source row
@@ -201,7 +229,8 @@ int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_
     Stream* output = create_or_abort(program.out_path);
     write_bmp_header(output, width, (int16_t)out_height, format.bmp_colours);
     int32_t start = ef_tell(input);
-    RowMaker rows(input, start, format, width, div, mul, out_height);
+    int32_t image_bytes = (int32_t)tim_row_bytes(format, width) * height;
+    RowMaker rows(input, start, ef_lend(input, image_bytes), format, width, div, mul, out_height);
     while (!rows.done()) {
         uint16_t size = 0;
         uint8_t* room = stream_room(output, rows.unit(), &size);
@@ -211,7 +240,7 @@ int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_
     }
     // Buffered bytes reach the disk at the close: a failure there is a failed write too.
     if (ef_close(output) != 0) fail_writing();
-    ef_seek(input, start + (int32_t)tim_row_bytes(format, width) * height, 0);
+    ef_seek_sum(input, start, image_bytes);
     return image_pause();
 }
 

@@ -35,7 +35,7 @@ void show_direct_lines(const Image& image, int32_t start) {
     for (int16_t r = 0; r < lines; ++r) {
         if (stretched(image)) {
             int32_t source_row = (int32_t)r * image.div / image.mul;
-            ef_seek(image.stream, start + source_row * row_bytes, 0);
+            ef_seek_sum(image.stream, start, source_row * row_bytes);
         }
         read_row(image.stream, in, row_bytes);
         bgr_row_from_15(in, bgr, shown_width);

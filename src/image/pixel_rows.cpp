@@ -24,6 +24,7 @@ void indices_from_nibbles(const uint8_t* packed, uint8_t* indices, int16_t width
     }
 }
 
-void nibbles_swapped(uint8_t* row, uint16_t length) {
-    for (uint16_t i = 0; i < length; ++i) row[i] = (uint8_t)((row[i] << 4) | (row[i] >> 4));
+void nibbles_swapped(const uint8_t* in, uint8_t* out, uint16_t length) {
+    for (uint16_t i = vector_nibbles_swapped(in, out, length); i < length; ++i)
+        out[i] = (uint8_t)((in[i] << 4) | (in[i] >> 4));
 }

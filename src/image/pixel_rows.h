@@ -49,5 +49,6 @@ void bgr_row_from_15(const uint8_t* pixels, uint8_t* bgr, int16_t width);
 // index per pixel; width is the pixel count and even.
 void indices_from_nibbles(const uint8_t* packed, uint8_t* indices, int16_t width);
 
-// A 4-bit row from TIM order (left pixel in the low nibble) to BMP order (in the high one).
-void nibbles_swapped(uint8_t* row, uint16_t length);
+// A 4-bit row from TIM order (left pixel in the low nibble) to BMP order (in the high one);
+// in and out may be the same row.
+void nibbles_swapped(const uint8_t* in, uint8_t* out, uint16_t length);

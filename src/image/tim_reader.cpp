@@ -49,7 +49,7 @@ void read_clut_image(Stream* stream, const PixelFormat& format, int32_t start,
     uint16_t width_words = read_u16(dims), height = read_u16(dims + 2);
     if (!size_handled(width_words, height)) return;
 
-    ef_seek(stream, start + header_bytes, 0);
+    ef_seek_sum(stream, start, header_bytes);
     clut_to_palette(stream, format.palette_entries);
     ef_seek(stream, (int32_t)dims_at + 4, 0);
     // Only direct-colour images take the stretch of their layout.

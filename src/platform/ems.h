@@ -19,6 +19,10 @@ void emm_release(EmsHandle handle);
 // Copies length bytes from byte offset of the handle's memory into conventional memory;
 // the region lies within the handle's pages.
 void emm_copy_out(EmsHandle handle, int32_t offset, void* destination, int32_t length);
+// The length bytes at offset of the handle's memory where they lie, to be read in place until
+// the next expanded-memory call; null where that memory is out of the program's reach (a
+// real board's pages, seen only through its page frame): emm_copy_out serves then.
+const void* emm_lend(EmsHandle handle, int32_t offset, int32_t length);
 // Copies length bytes from the DOS file's current position into the handle's memory at
 // offset, through a 16,384-byte transfer buffer: the bytes copied, or -1 when the buffer
 // cannot be had, a read comes short or a move fails.

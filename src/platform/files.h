@@ -32,6 +32,8 @@ Stream* stream_open(const char* path, const char* mode);
 // Whole items read or written, as the standard library counts them.
 uint16_t stream_read(void* buffer, uint16_t item_size, uint16_t count, Stream* stream);
 uint16_t stream_write(const void* buffer, uint16_t item_size, uint16_t count, Stream* stream);
+// 1 when a read of the stream failed other than by reaching the end of the file, else 0.
+int16_t stream_error(Stream* stream);
 // Room at the end of a written stream's buffer, for bytes made there in place instead of
 // being copied in: at least needed bytes at the answer, *room in all. Null when the stream
 // has none: stream_write serves then.

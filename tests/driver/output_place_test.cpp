@@ -2,6 +2,8 @@
 // loop over a folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/patterns.h"
 #include "support/sim_machine.h"
 
@@ -71,6 +73,23 @@ TEST(OutputPlace, WildcardListsFilesNotDirectoriesInByteOrder) {
     s.dir.make_dir("SUB.DIR");
     EXPECT_EQ(s.run({"*.*"}), banner() + "B.TXT\t" + note() + "\nREADME\t" + note() + "\na.txt\t" +
                                   note() + "\n\n");
+}
+
+// Another run may rename a listed file away before its turn: the wildcard run passes over
+// it with the not-found note on its line, while a named file that is missing ends the run.
+TEST(OutputPlace, AMatchGoneBeforeItsTurnIsPassedOver) {
+    SimMachine s;
+    for (const char* name : {"A.PAC", "B.PAC", "LONGNAME.PAC"})
+        s.dir.write(name, one_image_archive());
+    s.machine.on_poll([&] {
+        std::filesystem::remove(s.dir / "B.PAC");
+        std::filesystem::remove(s.dir / "LONGNAME.PAC");
+    });
+    std::string gone = no_input().substr(1);
+    EXPECT_EQ(s.run({"*.PAC"}),
+              banner() + "A.PAC\n" + "B.PAC\t\t" + gone + "\nLONGNAME.PAC\t" + gone + "\n\n");
+    EXPECT_EQ(s.dir.list(), (std::vector<std::string>{"A.PAC", "A.bmp"}));
+    EXPECT_EQ(s.run({"B.PAC"}), banner() + "B.PAC" + no_input() + "\n");
 }
 
 TEST(OutputPlace, WildcardInASubdirectoryKeepsItsPath) {

@@ -1,5 +1,5 @@
-// 15-bit rows to blue, green, red on every vector unit the processor has, against the
-// levels c * 255 / 31 worked out pixel by pixel.
+// 15-bit rows to blue, green, red and 4-bit rows nibble-swapped on every vector unit the
+// processor has, against the levels c * 255 / 31 and the swap worked out pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -88,6 +88,32 @@ TEST_P(BgrRow, EveryWidthUpTo700) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, BgrRow, ::testing::ValuesIn(levels),
+                         [](const auto& info) { return std::string(name_of(info.param)); });
+
+// The nibble swap of the 4-bit writer, by the same units: apart and in place.
+class NibbleRow : public BgrRow {};
+
+TEST_P(NibbleRow, EveryLengthUpTo300) {
+    for (uint16_t length = 0; length <= 300; ++length) {
+        std::vector<uint8_t> in(length + 1u);
+        for (size_t i = 0; i < in.size(); ++i) in[i] = (uint8_t)(i * 37 + length);
+        std::vector<uint8_t> meant(length);
+        for (size_t i = 0; i < length; ++i) meant[i] = (uint8_t)((in[i] & 0x0F) << 4 | in[i] >> 4);
+        std::vector<uint8_t> apart(length + 1u, 0xA5), in_place = in;
+        nibbles_swapped(in.data(), apart.data(), length);
+        nibbles_swapped(in_place.data(), in_place.data(), length);
+        ASSERT_TRUE(std::equal(meant.begin(), meant.end(), apart.begin())) << length;
+        ASSERT_EQ(apart[length], 0xA5) << length << ": written past the row";
+        ASSERT_TRUE(std::equal(meant.begin(), meant.end(), in_place.begin())) << length;
+        uint16_t vectored = vector_nibbles_swapped(in.data(), apart.data(), length);
+        ASSERT_LE(vectored, length);
+        if (GetParam() != VectorLevel::none) {
+            ASSERT_GE(vectored, length - 15) << length;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, NibbleRow, ::testing::ValuesIn(levels),
                          [](const auto& info) { return std::string(name_of(info.param)); });
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "support/pac_builder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -89,6 +93,18 @@ void write_file(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
     if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void write_sparse_file(const std::string& path, uint64_t size, const std::vector<Block>& blocks) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool written = fd >= 0 && ftruncate(fd, (off_t)size) == 0;
+    for (const Block& b : blocks) {
+        if (!written || b.offset >= size) continue;
+        size_t length = (size_t)std::min<uint64_t>(b.bytes.size(), size - b.offset);
+        written = pwrite(fd, b.bytes.data(), length, (off_t)b.offset) == (ssize_t)length;
+    }
+    if (fd >= 0) close(fd);
+    if (!written) throw std::runtime_error("cannot write " + path);
 }
 
 Bytes read_file(const std::string& path) {

@@ -33,6 +33,13 @@ Bytes build_pac_unpadded(Layout layout, const std::vector<Bytes>& images,
 Bytes build_pac_for_row(const SizeRow& row, const std::vector<Bytes>& images);
 
 void write_file(const std::string& path, const Bytes& bytes);
+// A sparse file of size bytes: each block at its offset (cut at the end), zeros elsewhere,
+// which take no room on the disk.
+struct Block {
+    uint64_t offset;
+    Bytes bytes;
+};
+void write_sparse_file(const std::string& path, uint64_t size, const std::vector<Block>& blocks);
 Bytes read_file(const std::string& path);
 
 }  // namespace fixture

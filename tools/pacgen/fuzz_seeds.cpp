@@ -6,6 +6,7 @@
 
 #include "support/pac_builder.h"
 #include "support/patterns.h"
+#include "support/sparse_archive.h"
 
 using namespace fixture;
 
@@ -60,10 +61,74 @@ void write_archive_seeds(const std::string& dir, int choices) {
     }
 }
 
+void put_u32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = (uint8_t)(v >> (8 * i));
+}
+
+// The directory of a slot or offset-table archive whose images lie at the positions given.
+Bytes directory_for(Layout layout, const std::vector<uint32_t>& at) {
+    if (layout == Layout::slot_directory) {
+        Bytes slots(26 * 4, 0xFF);
+        for (size_t i = 0; i < at.size(); ++i) put_u32(slots, 4 * i, at[i]);
+        return slots;
+    }
+    Bytes entries(4 + 4 * at.size(), 0);
+    for (size_t i = 0; i < at.size(); ++i) put_u32(entries, 4 + 4 * i, at[i] - 24);
+    return entries;
+}
+
+// Per size row: the archive as it is; its images held mapped (behind 1 MiB in an archive of
+// 2 MiB); and, but for the single-image layout, its images on both sides of 2 GiB, the one
+// across it cut there, in an archive of a little over 2 GiB.
+void write_sparse_seeds(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    const std::vector<SizeRow>& rows = size_rows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::vector<Bytes> images;
+        for (int i = 0; i < rows[r].count; ++i) {
+            const auto& s = seed_images[(r + i) % 3];
+            images.push_back(pattern_tim(s.pattern, s.mode, s.width, s.height));
+        }
+        SparseArchive plain;
+        plain.first = (uint8_t)r;
+        Bytes archive = build_pac_unpadded(rows[r].layout, images);
+        // The single-image layout reads nothing before its image: no block need hold that.
+        size_t skipped = rows[r].layout == Layout::single_image ? 54916 : 0;
+        plain.blocks = {{skipped, Bytes(archive.begin() + (long)skipped, archive.end())}};
+        const struct {
+            const char* what;
+            uint16_t longer;
+            uint32_t first_at, step;
+        } placements[] = {{"mapped", 31, 0x100000, 0x1000}, {"2gib", 32768, 0x7FFFFFC0, 0x20}};
+        std::vector<SparseArchive> seeds = {plain};
+        std::vector<const char*> names = {"plain"};
+        for (const auto& p : placements) {
+            if (rows[r].layout == Layout::single_image) break;
+            SparseArchive moved;
+            moved.first = (uint8_t)r;
+            moved.longer = p.longer;
+            std::vector<uint32_t> at;
+            for (size_t i = 0; i < images.size(); ++i) {
+                at.push_back(p.first_at + (uint32_t)i * p.step);
+                moved.blocks.push_back({at.back(), images[i]});
+            }
+            moved.blocks.insert(moved.blocks.begin(), {0, directory_for(rows[r].layout, at)});
+            seeds.push_back(moved);
+            names.push_back(p.what);
+        }
+        for (size_t i = 0; i < seeds.size(); ++i) {
+            char name[48];
+            std::snprintf(name, sizeof name, "/seed-%04X-%s", rows[r].size_low, names[i]);
+            write_file(dir + name, encode_sparse(seeds[i]));
+        }
+    }
+}
+
 }  // namespace
 
 void write_fuzz_seeds(const std::string& dir) {
     write_tim_seeds(dir + "/tim");
     write_archive_seeds(dir + "/archive", 2);  // with and without expanded memory
     write_archive_seeds(dir + "/show", 3);     // the three screens
+    write_sparse_seeds(dir + "/sparse");
 }

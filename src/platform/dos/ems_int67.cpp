@@ -130,6 +130,8 @@ void emm_copy_out(EmsHandle handle, int32_t offset, void* destination, int32_t l
                 conventional(data_segment(), (uint16_t)(uintptr_t)destination), length);
 }
 
+const void* emm_lend(EmsHandle, int32_t, int32_t) { return nullptr; }
+
 int32_t emm_load_file(int16_t dos_handle, EmsHandle handle, int32_t offset, int32_t length) {
     if (offset < 0 || length < 0) return -1;
     uint16_t buffer = dos_alloc_transfer_buffer();

@@ -14,7 +14,7 @@ enum : uint16_t { stream_buffer_bytes = 2048, stream_pool_size = 4 };
 struct Stream {
     bool open;  // false while the slot is free
     bool writing;
-    bool failed;  // a write came short: the close reports it
+    bool failed;  // a write came short (the close reports it), or a read failed
     int16_t handle;
     int32_t start;    // file position of buffer[0]
     uint16_t fill;    // bytes held: read ahead, or waiting to be written
@@ -51,6 +51,7 @@ bool refill(Stream* s) {
     s->cursor = 0;
     if (dos_seek(s->handle, s->start, 0) < 0) return false;
     int32_t got = dos_read(s->handle, s->buffer, stream_buffer_bytes);
+    if (got < 0) s->failed = true;
     if (got <= 0) return false;
     s->fill = (uint16_t)got;
     return true;
@@ -105,6 +106,8 @@ uint16_t stream_read(void* buffer, uint16_t item_size, uint16_t count, Stream* s
     uint32_t got = read_bytes(s, static_cast<uint8_t*>(buffer), (uint32_t)item_size * count);
     return (uint16_t)(got / item_size);
 }
+
+int16_t stream_error(Stream* s) { return !s->writing && s->failed ? 1 : 0; }
 
 uint16_t stream_write(const void* buffer, uint16_t item_size, uint16_t count, Stream* s) {
     if (!s->writing || item_size == 0 || s->failed) return 0;

@@ -55,12 +55,21 @@ void console_report(const char* line) {
     write_all(STDERR_FILENO, text.data(), text.size());
 }
 
+// Keys come from a terminal at any time; from anything else only as typed ahead, so that
+// once such an input is at its end or has nothing pending it is asked no more.
 int16_t key_poll(void) {
-    if (!terminal_keys_allowed()) return -1;
+    static bool no_more_keys = false;
+    if (no_more_keys || !terminal_keys_allowed()) return -1;
+    bool terminal = stdin_is_terminal();
     struct pollfd in = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, 0) <= 0 || !(in.revents & (POLLIN | POLLHUP))) return -1;
+    if (poll(&in, 1, 0) <= 0 || !(in.revents & (POLLIN | POLLHUP))) {
+        no_more_keys = !terminal;
+        return -1;
+    }
     unsigned char c;
-    return read(STDIN_FILENO, &c, 1) == 1 ? (int16_t)c : -1;
+    ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n <= 0 && !terminal) no_more_keys = true;
+    return n == 1 ? (int16_t)c : -1;
 }
 
 void sys_exit(int16_t status) {

@@ -51,11 +51,16 @@ int main(int argc, char** argv) {
         std::printf("paclook %s (builds: %s)\n", PACLOOK_VERSION, PACLOOK_BUILT);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    terminal_guard_signals();
+    // The handlers that tidy up before an ending signal are set once there is something to
+    // tidy (terminal_guard_signals); the fault guard once an archive is mapped.
+    terminal_ignore_signals();
     static EmsPool pool(4096);  // 64 MiB at most, taken as archives are held
+    // Every archive of a page or more is mapped: cheaper than reading it into fresh pages.
+    pool.set_map_from((uint32_t)sysconf(_SC_PAGESIZE));
     ems_pool_install(&pool);
     HostDisk disk;
     disk.replace_outputs = true;
+    disk.before_temporary = terminal_guard_signals;
     host_disk_use(disk);
     if (asks_for(argc, argv, "--help")) paclook_help(help_notes);
     paclook_main(argc, argv);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "platform/posix/fault_guard.h"
 #include "platform/posix/file_opens.h"
 
 namespace {
@@ -35,9 +36,11 @@ void leave_raw() {
     terminal_raw = 0;
 }
 
+// SA_RESTART: a read or write that a stop and continue interrupt is taken up again.
 void set_handler(int signal_number, void (*handler)(int)) {
     struct sigaction action = {};
     action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
     sigfillset(&action.sa_mask);
     sigaction(signal_number, &action, nullptr);
 }
@@ -76,11 +79,19 @@ void on_continue(int) {
     errno = saved_errno;
 }
 
-// A signal that was ignored, or that a runtime (a sanitizer) handles, is left as it is.
-bool at_default(int signal_number) {
-    struct sigaction current;
-    return sigaction(signal_number, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
-           current.sa_handler == SIG_DFL;
+bool is_default(const struct sigaction& action) {
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
+}
+
+// The handler where the signal is at its default; one that was ignored, or that a runtime (a
+// sanitizer) handles, is put back as it was. One call where it was at its default.
+void take_over(int signal_number, void (*handler)(int)) {
+    struct sigaction action = {}, before;
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigfillset(&action.sa_mask);
+    if (sigaction(signal_number, &action, &before) == 0 && !is_default(before))
+        sigaction(signal_number, &before, nullptr);
 }
 
 const int ending_signals[] = {
@@ -110,19 +121,34 @@ private:
 
 }  // namespace
 
+void terminal_ignore_signals() {
+    for (int s : {SIGXFSZ, SIGTTOU, SIGTTIN}) take_over(s, SIG_IGN);
+}
+
 void terminal_guard_signals() {
+    static bool guarded = false;
+    if (guarded) return;
+    guarded = true;
+    // Held off meanwhile: a signal ignored at start must not meet our handler on its way back.
+    HeldSignals held;
     for (int s : ending_signals)
-        if (at_default(s)) set_handler(s, on_fatal);
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
-        if (at_default(s)) set_handler(s, on_fatal);
-    if (at_default(SIGTSTP)) set_handler(SIGTSTP, on_stop);
-    if (at_default(SIGCONT)) set_handler(SIGCONT, on_continue);
-    for (int s : {SIGXFSZ, SIGTTOU, SIGTTIN})
-        if (at_default(s)) signal(s, SIG_IGN);
+        if (s != SIGBUS) take_over(s, on_fatal);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) take_over(s, on_fatal);
+    take_over(SIGTSTP, on_stop);
+    take_over(SIGCONT, on_continue);
+    // SIGBUS is the fault guard's; what is none of its own ends the program through ours.
+    fault_guard_install();
+    fault_guard_pass_default_to(on_fatal);
+}
+
+bool stdin_is_terminal() {
+    static const bool terminal = isatty(STDIN_FILENO);
+    return terminal;
 }
 
 bool terminal_keys_allowed() {
-    if (!isatty(STDIN_FILENO)) return true;
+    if (!stdin_is_terminal()) return true;
+    terminal_guard_signals();
     HeldSignals held;
     if (!in_foreground()) return false;
     keys_wanted = 1;
@@ -131,6 +157,7 @@ bool terminal_keys_allowed() {
 }
 
 void terminal_restore() {
+    if (!keys_wanted && !terminal_raw) return;
     HeldSignals held;
     keys_wanted = 0;
     leave_raw();

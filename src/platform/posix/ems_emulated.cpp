@@ -30,6 +30,11 @@ void emm_copy_out(EmsHandle handle, int32_t offset, void* destination, int32_t l
         pool->move_out(handle, (uint32_t)offset, destination, (uint32_t)length);
 }
 
+const void* emm_lend(EmsHandle handle, int32_t offset, int32_t length) {
+    if (!pool || offset < 0 || length < 0) return nullptr;
+    return pool->lend(handle, (uint32_t)offset, (uint32_t)length);
+}
+
 // Straight from the file into the pages: the transfer buffer a DOS copy needs is only
 // asked about, so that a machine without one still refuses.
 int32_t emm_load_file(int16_t dos_handle, EmsHandle handle, int32_t offset, int32_t length) {

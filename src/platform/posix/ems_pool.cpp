@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/ems.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/fault_guard.h"
 
 namespace {
@@ -23,7 +24,10 @@ size_t host_page() {
 }  // namespace
 
 EmsPool::~EmsPool() {
-    for (Handle& h : handles_) unmap(h.memory.bytes, h.memory.size);
+    for (Handle& h : handles_) {
+        if (h.memory.from_file) fault_guard_forget(h.memory.bytes);
+        unmap(h.memory.bytes, h.memory.size);
+    }
     unmap(spare_.bytes, spare_.size);
 }
 
@@ -48,17 +52,18 @@ bool EmsPool::take_memory(size_t size, Memory* memory) {
     void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (bytes == MAP_FAILED) return false;
-    *memory = Memory{static_cast<uint8_t*>(bytes), size, false, false};
+    *memory = Memory{static_cast<uint8_t*>(bytes), size, false};
     return true;
 }
 
 void EmsPool::give_back(Memory memory) {
+    if (memory.from_file) fault_guard_forget(memory.bytes);
     if (memory.from_file || memory.size >= map_from_ || memory.size < spare_.size) {
         unmap(memory.bytes, memory.size);
         return;
     }
     unmap(spare_.bytes, spare_.size);
-    spare_ = Memory{memory.bytes, memory.size, false, false};
+    spare_ = Memory{memory.bytes, memory.size, false};
 }
 
 uint16_t EmsPool::alloc_pages(uint32_t pages) {
@@ -107,28 +112,20 @@ bool EmsPool::fits(const Handle& h, uint32_t offset, uint32_t length) const {
 bool EmsPool::move_out(uint16_t handle, uint32_t offset, void* destination, uint32_t length) {
     Handle* h = get(handle);
     if (!h || !fits(*h, offset, length)) return false;
-    const uint8_t* source = h->memory.bytes + offset;
-    if (!h->memory.from_file) {
-        std::memcpy(destination, source, length);
-    } else if (h->memory.lost || !copy_guarded(destination, source, length)) {
-        h->memory.lost = true;
-        std::memset(destination, 0, length);
-    }
+    std::memcpy(destination, h->memory.bytes + offset, length);
     return true;
+}
+
+const uint8_t* EmsPool::lend(uint16_t handle, uint32_t offset, uint32_t length) const {
+    const Handle* h = get(handle);
+    return h && fits(*h, offset, length) ? h->memory.bytes + offset : nullptr;
 }
 
 bool EmsPool::move_in(uint16_t handle, uint32_t offset, const void* source, uint32_t length) {
     Handle* h = get(handle);
     if (!h || !fits(*h, offset, length)) return false;
-    uint8_t* destination = h->memory.bytes + offset;
-    if (!h->memory.from_file) {
-        std::memcpy(destination, source, length);
-        return true;
-    }
-    // A page behind a shrunk file's end cannot even be made private: the move fails.
-    if (!h->memory.lost && copy_guarded(destination, source, length)) return true;
-    h->memory.lost = true;
-    return false;
+    std::memcpy(h->memory.bytes + offset, source, length);
+    return true;
 }
 
 // The file's pages from its current position, over the start of the handle's memory.
@@ -139,9 +136,14 @@ bool EmsPool::map_file(Memory* memory, int fd, uint32_t length) {
         st.st_size - position < (off_t)length)
         return false;
     size_t size = (length + host_page() - 1) / host_page() * host_page();
+    // Watched from the start: the file may be cut short at any time while it is held.
+    if (!fault_guard_watch(memory->bytes, size)) return false;
     void* at =
         mmap(memory->bytes, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, position);
-    if (at == MAP_FAILED) return false;
+    if (at == MAP_FAILED) {
+        fault_guard_forget(memory->bytes);
+        return false;
+    }
     memory->from_file = true;
     return lseek(fd, position + (off_t)length, SEEK_SET) >= 0;
 }
@@ -152,12 +154,7 @@ bool EmsPool::load_file(uint16_t handle, uint32_t offset, int fd, uint32_t lengt
     if (offset == 0 && length >= map_from_ && !h->memory.from_file &&
         map_file(&h->memory, fd, length))
         return true;
-    for (uint32_t done = 0; done < length;) {
-        ssize_t n = read(fd, h->memory.bytes + offset + done, length - done);
-        if (n <= 0) return false;
-        done += (uint32_t)n;
-    }
-    return true;
+    return read_fully(fd, h->memory.bytes + offset, length) == (ssize_t)length;
 }
 
 uint16_t EmsPool::handles_in_use() const {

@@ -25,9 +25,11 @@ public:
     void name(uint16_t handle, const char name[8]);
     uint16_t find_named(const char name[8]) const;
     // Moves within the handle's pages: false, and nothing moved, when the region exceeds them.
-    // A mapped file that has shrunk reads as zero bytes from then on.
+    // A mapped file that has shrunk reads as zero bytes past its new end.
     bool move_out(uint16_t handle, uint32_t offset, void* destination, uint32_t length);
     bool move_in(uint16_t handle, uint32_t offset, const void* source, uint32_t length);
+    // The region in place, or null when it exceeds the handle's pages.
+    const uint8_t* lend(uint16_t handle, uint32_t offset, uint32_t length) const;
     // Fills length bytes at offset from the file descriptor's position, which moves on by
     // them: false when the region exceeds the pages or the file does not hold them all.
     bool load_file(uint16_t handle, uint32_t offset, int fd, uint32_t length);
@@ -46,8 +48,7 @@ private:
     struct Memory {
         uint8_t* bytes = nullptr;
         size_t size = 0;         // a multiple of the host's page size
-        bool from_file = false;  // a file is mapped at its start
-        bool lost = false;       // that file has shrunk under the mapping
+        bool from_file = false;  // a file is mapped at its start, under the fault guard
     };
     struct Handle {
         bool used = false;

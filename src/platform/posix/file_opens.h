@@ -1,7 +1,9 @@
 // Opening host files so that no name can make the program wait, write through a link or
 // leave half a file under an output name. Where the disk replaces outputs (the Linux
-// program), each is written under a temporary name beside it and renamed over the name once
-// complete; otherwise (the simulator) in place, as DOS does.
+// program), each is written to a file without a name and linked under its name once
+// complete (over a file already there: under a temporary name beside it, renamed over it);
+// where the file system makes no such file, under the temporary name from the start.
+// Otherwise (the simulator) in place, as DOS does.
 #pragma once
 #include <string>
 
@@ -11,11 +13,11 @@ int open_input(const std::string& host);
 
 // A descriptor to write the output, or -1 when the name cannot take a file: a directory,
 // FIFO, socket or device is left alone; a link or file there is replaced, never followed.
-// *pending: the slot of the temporary name, or -1 when the file is written in place.
-int open_output(const std::string& host, int* pending);
-// After the descriptor is closed: a written output takes its name (true), a failed one
-// (written false, or the rename fails) leaves what was at the name before.
-bool finish_output(int pending, bool written);
+// *output: how the file takes its name at the finish, or -1 when it is written in place.
+int open_output(const std::string& host, int* output);
+// Closes the descriptor; a written output takes its name (true), a failed one (written
+// false, or the link or rename fails) leaves what was at the name before.
+bool finish_output(int fd, int output, bool written);
 
-// Removes the temporary file of every output still being written. Async-signal-safe.
+// Removes the temporary name of every output being replaced. Async-signal-safe.
 void output_files_discard_pending();

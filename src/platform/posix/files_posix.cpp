@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/dos_wildcard.h"
 #include "platform/posix/file_opens.h"
 #include "platform/posix/host_disk.h"
@@ -103,15 +104,7 @@ int16_t dos_open_read(const char* path) {
 }
 
 int32_t dos_read(int16_t handle, void* buffer, uint16_t length) {
-    size_t done = 0;
-    while (done < length) {
-        ssize_t n = read(handle, static_cast<uint8_t*>(buffer) + done, length - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += (size_t)n;
-    }
-    return (int32_t)done;
+    return (int32_t)read_fully(handle, buffer, length);
 }
 
 void dos_close(int16_t handle) { close(handle); }

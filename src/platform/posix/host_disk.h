@@ -12,7 +12,13 @@ struct HostDisk {
     // Each output written under a temporary name and renamed over its name once complete;
     // otherwise written in place, as DOS does.
     bool replace_outputs = false;
+    // Replaced outputs are written without a name where the file system allows it; false:
+    // under the temporary name from the start, as where it does not.
+    bool unnamed_outputs = true;
     int64_t free_bytes = -1;  // what output may still take; -1: as much as the host's disk
+    // Called before a temporary name may first exist: the host then takes over the signals
+    // that would end the program, so as to remove it.
+    void (*before_temporary)() = nullptr;
 };
 
 void host_disk_use(const HostDisk& disk);

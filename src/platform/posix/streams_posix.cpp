@@ -1,32 +1,34 @@
 // The stream library over a host file system.
 #include "platform/posix/streams_posix.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/file_opens.h"
 #include "platform/posix/host_disk.h"
 #include "platform/posix/or_on_no_memory.h"
 
-// A read stream is the C library's; a written one is a file descriptor and a buffer of our
-// own, which the writers fill in place (stream_room) and which goes out one write at a time.
+// A read stream is a descriptor read at the position it keeps; a written one has a buffer,
+// which the writers fill in place (stream_room) and which goes out one write at a time.
 struct Stream {
-    FILE* file = nullptr;
     int fd = -1;
+    bool reading = false;
+    // Read streams: positions are 32-bit, so a file is read up to the last one.
+    int32_t position = 0;
     std::unique_ptr<uint8_t[]> buffer;
     uint32_t fill = 0;
-    bool failed = false;  // a write came short: nothing more is taken, the close reports it
-    int pending = -1;     // the slot of its temporary name while it is replaced
+    // A read or write failed: a written stream takes nothing more and its close reports it.
+    bool failed = false;
+    int output = -1;  // how a written file takes its name
 };
 
 namespace {
@@ -38,26 +40,18 @@ constexpr uint32_t write_buffer_bytes = 64 * 1024;
 std::vector<Stream*> open_streams;
 
 bool flush(Stream* s) {
-    for (uint32_t done = 0; done < s->fill && !s->failed;) {
-        ssize_t n = write(s->fd, s->buffer.get() + done, s->fill - done);
-        if (n > 0)
-            done += (uint32_t)n;
-        else if (!(n < 0 && errno == EINTR))
-            s->failed = true;
-    }
+    if (s->fill > 0 && !s->failed && !write_fully(s->fd, s->buffer.get(), s->fill))
+        s->failed = true;
     s->fill = 0;
     return !s->failed;
 }
 
 int16_t close_stream(Stream* stream, bool keep) {
-    bool closed;
-    if (stream->file) {
-        closed = std::fclose(stream->file) == 0;
-    } else {
-        closed = flush(stream);
-        closed = close(stream->fd) == 0 && closed;
-    }
-    bool ok = finish_output(stream->pending, closed && keep);
+    bool ok;
+    if (stream->reading)
+        ok = close(stream->fd) == 0;
+    else
+        ok = finish_output(stream->fd, stream->output, flush(stream) && keep);
     open_streams.erase(std::find(open_streams.begin(), open_streams.end(), stream));
     delete stream;
     return ok ? 0 : -1;
@@ -70,29 +64,36 @@ Stream* stream_open(const char* path, const char* mode) {
         std::string host;
         if (!host_path(path, &host)) return nullptr;
         std::unique_ptr<Stream> stream(new Stream);
-        if (std::strchr(mode, 'w')) {
-            stream->buffer.reset(new uint8_t[write_buffer_bytes]);
-            open_streams.reserve(open_streams.size() + 1);
-            stream->fd = open_output(host, &stream->pending);
+        open_streams.reserve(open_streams.size() + 1);
+        stream->reading = !std::strchr(mode, 'w');
+        if (stream->reading) {
+            stream->fd = open_input(host);
         } else {
-            open_streams.reserve(open_streams.size() + 1);
-            int fd = open_input(host);
-            stream->file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-            if (fd >= 0 && !stream->file) close(fd);
+            stream->buffer.reset(new uint8_t[write_buffer_bytes]);
+            stream->fd = open_output(host, &stream->output);
         }
-        if (!stream->file && stream->fd < 0) return nullptr;
+        if (stream->fd < 0) return nullptr;
         open_streams.push_back(stream.get());
         return stream.release();
     });
 }
 
 uint16_t stream_read(void* buffer, uint16_t item_size, uint16_t count, Stream* stream) {
-    if (!stream->file) return 0;
-    return (uint16_t)std::fread(buffer, item_size, count, stream->file);
+    if (!stream->reading || item_size == 0) return 0;
+    size_t wanted = std::min<size_t>((size_t)item_size * count, INT32_MAX - stream->position);
+    ssize_t got = read_fully(stream->fd, buffer, wanted, stream->position);
+    if (got < 0) {
+        stream->failed = true;
+        return 0;
+    }
+    stream->position += (int32_t)got;
+    return (uint16_t)((size_t)got / item_size);
 }
 
+int16_t stream_error(Stream* stream) { return stream->reading && stream->failed ? 1 : 0; }
+
 uint16_t stream_write(const void* buffer, uint16_t item_size, uint16_t count, Stream* stream) {
-    if (stream->fd < 0 || stream->failed) return 0;
+    if (stream->reading || stream->failed) return 0;
     uint16_t allowed = host_disk_take(item_size, count);
     const uint8_t* from = static_cast<const uint8_t*>(buffer);
     for (uint32_t left = (uint32_t)item_size * allowed; left > 0;) {
@@ -105,7 +106,7 @@ uint16_t stream_write(const void* buffer, uint16_t item_size, uint16_t count, St
 }
 
 uint8_t* stream_room(Stream* stream, uint16_t needed, uint16_t* room) {
-    if (stream->fd < 0 || stream->failed) return nullptr;
+    if (stream->reading || stream->failed) return nullptr;
     if (needed > write_buffer_bytes - stream->fill && !flush(stream)) return nullptr;
     uint32_t left = write_buffer_bytes - stream->fill;
     *room = left > UINT16_MAX ? UINT16_MAX : (uint16_t)left;
@@ -113,23 +114,47 @@ uint8_t* stream_room(Stream* stream, uint16_t needed, uint16_t* room) {
 }
 
 uint16_t stream_commit(Stream* stream, uint16_t length) {
-    if (stream->fd < 0 || stream->failed) return 0;
+    if (stream->reading || stream->failed) return 0;
     uint16_t allowed = host_disk_take(1, length);
     stream->fill += allowed;
     return allowed;
 }
 
+namespace {
+
+// The read position that a seek names: -1 when it lies before the start or past 32 bits.
+int64_t read_target(Stream* stream, int32_t offset, int16_t origin) {
+    int64_t base = 0;
+    struct stat st;
+    if (origin == 1) {
+        base = stream->position;
+    } else if (origin == 2) {
+        if (fstat(stream->fd, &st) != 0) return -1;
+        base = st.st_size;
+    }
+    int64_t target = base + offset;
+    return target < 0 || target > INT32_MAX ? -1 : target;
+}
+
+}  // namespace
+
 int16_t stream_seek(Stream* stream, int32_t offset, int16_t origin) {
-    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
-    if (whence < 0) return -1;
-    if (stream->file) return fseeko(stream->file, offset, whence) == 0 ? 0 : -1;
+    if (origin < 0 || origin > 2) return -1;
+    if (stream->reading) {
+        int64_t target = read_target(stream, offset, origin);
+        if (target < 0) return -1;
+        stream->position = (int32_t)target;
+        return 0;
+    }
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
     if (!flush(stream)) return -1;
     return lseek(stream->fd, offset, whence) >= 0 ? 0 : -1;
 }
 
 int32_t stream_tell(Stream* stream) {
-    off_t at = stream->file ? ftello(stream->file) : lseek(stream->fd, 0, SEEK_CUR);
-    if (at >= 0 && !stream->file) at += stream->fill;
+    if (stream->reading) return stream->position;
+    off_t at = lseek(stream->fd, 0, SEEK_CUR);
+    if (at >= 0) at += stream->fill;
     return at >= 0 && at <= INT32_MAX ? (int32_t)at : -1;
 }
 

@@ -1,6 +1,7 @@
-// 15-bit words to blue, green, red bytes, 8 (SSSE3) or 16 (AVX2) pixels a step, the unit
-// chosen when first used. Each 5-bit level c becomes (c * 1053) >> 7, which equals
-// c * 255 / 31 truncated for every c from 0 to 31, and c * 1053 fits a 16-bit lane.
+// 15-bit words to blue, green, red bytes, 8 (SSSE3) or 16 (AVX2) pixels a step, and the
+// nibbles of 16 bytes a step swapped, the unit chosen when first used. Each 5-bit level c
+// becomes (c * 1053) >> 7, which equals c * 255 / 31 truncated for every c from 0 to 31,
+// and c * 1053 fits a 16-bit lane.
 #include "platform/simd/vector_rows_simd.h"
 
 #include <stdint.h>
@@ -93,11 +94,27 @@ __attribute__((target("avx2"))) int16_t bgr_from_15_avx2(const uint8_t* pixels, 
     return i;
 }
 
+// Each whole step is loaded before it is stored, so that out may be in itself.
+__attribute__((target("ssse3"))) uint16_t nibbles_ssse3(const uint8_t* in, uint8_t* out,
+                                                        uint16_t length) {
+    const __m128i low = _mm_set1_epi8(0x0F);
+    uint16_t i = 0;
+    for (; length - i >= 16; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i swapped = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, low), 4),
+                                       _mm_and_si128(_mm_srli_epi16(v, 4), low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapped);
+    }
+    return i;
+}
+
 #endif
 
 int16_t bgr_from_15_none(const uint8_t*, uint8_t*, int16_t) { return 0; }
+uint16_t nibbles_none(const uint8_t*, uint8_t*, uint16_t) { return 0; }
 
 using Converter = int16_t (*)(const uint8_t*, uint8_t*, int16_t);
+using Swapper = uint16_t (*)(const uint8_t*, uint8_t*, uint16_t);
 
 Converter converter_for(VectorLevel level) {
 #ifdef PACLOOK_X86
@@ -108,15 +125,31 @@ Converter converter_for(VectorLevel level) {
     return bgr_from_15_none;
 }
 
+Swapper swapper_for(VectorLevel level) {
+#ifdef PACLOOK_X86
+    // 16 bytes a step are enough: the swap waits on memory, not on the unit.
+    if (level != VectorLevel::none) return nibbles_ssse3;
+#endif
+    (void)level;
+    return nibbles_none;
+}
+
 int16_t choose_and_convert(const uint8_t* pixels, uint8_t* bgr, int16_t width);
+uint16_t choose_and_swap(const uint8_t* in, uint8_t* out, uint16_t length);
 
 // Chosen at the first row, not in a static constructor: the processor's features are only
 // known once the runtime has read them.
 Converter converter = choose_and_convert;
+Swapper swapper = choose_and_swap;
 
 int16_t choose_and_convert(const uint8_t* pixels, uint8_t* bgr, int16_t width) {
     vector_level_limit(VectorLevel::avx2);
     return converter(pixels, bgr, width);
+}
+
+uint16_t choose_and_swap(const uint8_t* in, uint8_t* out, uint16_t length) {
+    vector_level_limit(VectorLevel::avx2);
+    return swapper(in, out, length);
 }
 
 }  // namespace
@@ -133,9 +166,14 @@ VectorLevel vector_level_limit(VectorLevel level) {
     VectorLevel best = vector_level_supported();
     VectorLevel used = level < best ? level : best;
     converter = converter_for(used);
+    swapper = swapper_for(used);
     return used;
 }
 
 int16_t vector_bgr_from_15(const uint8_t* pixels, uint8_t* bgr, int16_t width) {
     return converter(pixels, bgr, width);
+}
+
+uint16_t vector_nibbles_swapped(const uint8_t* in, uint8_t* out, uint16_t length) {
+    return swapper(in, out, length);
 }

@@ -1,4 +1,4 @@
-// The vector units that vector_bgr_from_15 may use, so that tests reach every one.
+// The vector units that the row conversions may use, so that tests reach every one.
 #pragma once
 
 enum class VectorLevel { none, ssse3, avx2 };

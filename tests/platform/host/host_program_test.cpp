@@ -29,13 +29,39 @@ TEST(HostProgram, ConvertsWithoutAScreenAndExitsZero) {
               (std::vector<std::string>{"GAME.PAC", "GAME00.bmp", "GAME01.bmp", "GAME02.bmp"}));
 }
 
-TEST(HostProgram, EscOnStandardInputStopsAfterTheFirstImage) {
-    TempDir dir;
-    dir.write("GAME.PAC", archive(3));
-    Output o = run_paclook(dir, {"-c", "GAME.PAC"}, "\x1b");
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out, banner() + "GAME.PAC" + aborted() + "\n");
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"GAME.PAC", "GAME00.bmp"}));
+// Keys typed ahead, in a file or a pipe (left open): ESC stops the run at the first image;
+// a pipe with nothing in it, or one key that is no ESC, lets it convert every image.
+TEST(HostProgram, KeysTypedAheadOnStandardInputAreRead) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        bool pipe;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"ESC in a file", "\x1b", false, true},
+        {"ESC in a pipe", "\x1b", true, true},
+        {"another key, then ESC, in a pipe", "x\x1b", true, true},
+        {"an empty pipe", "", true, false},
+        {"another key in a pipe", "x", true, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("GAME.PAC", archive(3));
+        HostRun run;
+        run.args = {"-c", "GAME.PAC"};
+        run.input = c.keys;
+        run.stdin_pipe = c.pipe;
+        Output o = run_host(dir, run);
+        EXPECT_EQ(o.status, 0) << c.what;
+        if (c.stops) {
+            EXPECT_EQ(o.out, banner() + "GAME.PAC" + aborted() + "\n") << c.what;
+            EXPECT_EQ(dir.list().size(), c.keys.size() == 1 ? 2u : 3u) << c.what;
+        } else {
+            EXPECT_EQ(o.out, banner() + "GAME.PAC\n\n") << c.what;
+            EXPECT_EQ(dir.list().size(), 4u) << c.what;
+        }
+    }
 }
 
 TEST(HostProgram, WildcardMatchesWithoutRegardToCaseInByteOrder) {

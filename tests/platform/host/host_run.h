@@ -26,6 +26,8 @@ struct HostRun {
     std::vector<std::string> args;
     std::string input;          // standard input's bytes
     bool stdin_closed = false;  // started with descriptor 0 closed
+    // Standard input a pipe that holds the bytes and stays open until the run ends.
+    bool stdin_pipe = false;
     rlim_t file_size_limit = RLIM_INFINITY;
     rlim_t address_space_limit = RLIM_INFINITY;
 };
@@ -45,14 +47,18 @@ inline Output run_host(const TempDir& dir, const HostRun& run) {
     int err_fd = mkstemp(stderr_path);
     if (err_fd < 0) throw std::runtime_error("mkstemp");
     write_file(stdin_path, Bytes(run.input.begin(), run.input.end()));
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
+    int pipe_fds[2], keys[2];
+    if (pipe(pipe_fds) != 0 || pipe(keys) != 0) throw std::runtime_error("pipe");
+    if (run.stdin_pipe &&
+        write(keys[1], run.input.data(), run.input.size()) != (ssize_t)run.input.size())
+        throw std::runtime_error("pipe");
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.path().c_str()) != 0) _exit(120);
-        int in = open(stdin_path.c_str(), O_RDONLY);
+        int in = run.stdin_pipe ? keys[0] : open(stdin_path.c_str(), O_RDONLY);
         dup2(in, 0);
         close(in);
+        close(keys[1]);
         dup2(pipe_fds[1], 1);
         dup2(err_fd, 2);
         close(err_fd);
@@ -71,12 +77,14 @@ inline Output run_host(const TempDir& dir, const HostRun& run) {
     }
     close(pipe_fds[1]);
     close(err_fd);
+    close(keys[0]);
     std::string out;
     char buf[4096];
     for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) out.append(buf, (size_t)n);
     close(pipe_fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    close(keys[1]);
     std::filesystem::remove(stdin_path);
     Bytes err = read_file(stderr_path);
     std::filesystem::remove(stderr_path);

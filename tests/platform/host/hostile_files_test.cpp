@@ -14,6 +14,9 @@
 
 #include "host_run.h"
 #include "platform/files.h"
+#include "platform/posix/host_disk.h"
+#include "platform/posix/streams_posix.h"
+#include "support/bmp_expect.h"
 #include "support/console_text.h"
 #include "support/patterns.h"
 
@@ -113,6 +116,47 @@ TEST(OutputName, IsReplacedOrLeftAloneNeverWrittenThrough) {
     }
 }
 
+// While an output is written, its name holds what stood there before, and no wildcard
+// search reports the file being written: unnamed until it is whole, or, where the file
+// system makes no unnamed file, under a temporary name holding a ':'. Dropped (as at an
+// exit mid-image), it leaves nothing.
+TEST(OutputName, IsNeverSeenHalfWrittenNorListed) {
+    for (bool unnamed : {true, false}) {
+        TempDir dir;
+        dir.write("GAME.bmp", old_bytes);
+        HostDisk disk;
+        disk.current = dir.path();
+        disk.replace_outputs = true;
+        disk.unnamed_outputs = unnamed;
+        host_disk_use(disk);
+        const Bytes bytes = {'n', 'e', 'w'};
+        for (bool finished : {true, false}) {
+            std::string what = std::string(unnamed ? "unnamed" : "named") +
+                               (finished ? ", finished" : ", dropped");
+            Stream* out = stream_open("GAME.bmp", "wb");
+            ASSERT_NE(out, nullptr) << what;
+            EXPECT_EQ(stream_write(bytes.data(), 1, 3, out), 3) << what;
+            std::vector<std::string> names = dir.list();
+            EXPECT_EQ(names.size(), unnamed ? 1u : 2u) << what;
+            for (const std::string& name : names)
+                EXPECT_TRUE(name == "GAME.bmp" || name.rfind("GAME.bmp:", 0) == 0) << name;
+            FindRecord found;
+            EXPECT_EQ(find_first("*.*", find_attr_hidden_system, &found), 0);
+            EXPECT_STREQ(found.name, "GAME.bmp") << what;
+            EXPECT_EQ(find_next(&found), -1) << what;
+            EXPECT_EQ(dir.read("GAME.bmp"), old_bytes) << what;
+            if (finished)
+                EXPECT_EQ(stream_close(out), 0) << what;
+            else
+                streams_discard_all();
+            EXPECT_EQ(dir.list(), std::vector<std::string>{"GAME.bmp"}) << what;
+            EXPECT_EQ(dir.read("GAME.bmp"), finished ? bytes : old_bytes) << what;
+            dir.write("GAME.bmp", old_bytes);
+        }
+        host_disk_use(HostDisk{});
+    }
+}
+
 // A small file system of its own where this machine lets us mount one; unmounted at the end.
 class SmallDisk {
 public:
@@ -176,7 +220,8 @@ pid_t start_paclook(const TempDir& dir, const std::vector<std::string>& args) {
     return pid;
 }
 
-// TERM as soon as the first output file shows up, which is while it is being written.
+// TERM as soon as the first output file shows up, whole as every file is when its name
+// appears, while the next one is being written (or, on a loaded machine, once all are).
 TEST(WriteFailure, ASignalMidWriteLeavesNoPartialBmp) {
     std::vector<Bytes> tims(3, pattern_tim(Pattern::rings, PixelMode::direct15, 640, 480));
     TempDir dir;
@@ -186,10 +231,14 @@ TEST(WriteFailure, ASignalMidWriteLeavesNoPartialBmp) {
     while (dir.list().size() == 1 && waitpid(pid, &status, WNOHANG) == 0) {}
     kill(pid, SIGTERM);
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) ||
+                (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        << status;
     for (const std::string& name : dir.list()) {
         if (name == "GAME.PAC") continue;
-        EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
+        EXPECT_TRUE(name.size() == 10 && name.compare(0, 4, "GAME") == 0 &&
+                    name.compare(6, 4, ".bmp") == 0)
+            << name;
         EXPECT_EQ(fs::file_size(dir / name), 54u + 640 * 480 * 3) << name;
     }
 }
@@ -294,27 +343,33 @@ TEST(OutputName, IsCutAtAWholeUtf8Character) {
     }
 }
 
-// A sparse file of 2 GiB and 22,552 bytes (the size of a slot directory row) with its one
-// slot pointing behind 2 GiB, where a real image lies; then an ordinary archive.
-TEST(LargeFile, BeyondTwoGibibytesHoldsNoImageAndTheRunGoesOn) {
-    TempDir dir;
-    const uint32_t image_at = 0x80000010u;
+// A sparse slot directory of 2 GiB and 67,656 bytes. Positions are 32-bit and signed, so the
+// program sees the file up to 2 GiB - 1: image 0 lies before it, image 1 across it (its rows
+// from there on read as zero bytes, as past the end of a file, one row in part), image 2 behind
+// it (nothing is found there). Then an ordinary archive.
+TEST(LargeFile, ImagesAreReadUpToTwoGibibytesAndTheRunGoesOn) {
+    const uint64_t seen_up_to = 0x7FFFFFFF;
+    const uint64_t image_at[3] = {0x7FF00000, 0x7FFFF000, 0x80000100};
     Bytes slots(26 * 4, 0xFF);
-    for (int i = 0; i < 4; ++i) slots[i] = (uint8_t)(image_at >> (8 * i));
-    Bytes tim = pattern_tim(Pattern::colour_bars, PixelMode::direct15, 16, 4);
-    {
-        int fd = open((dir / "BIG.PAC").c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        bool written = pwrite(fd, slots.data(), slots.size(), 0) == (ssize_t)slots.size() &&
-                       pwrite(fd, tim.data(), tim.size(), image_at) == (ssize_t)tim.size() &&
-                       ftruncate(fd, 0x80000000ll + 0x5818) == 0;
-        close(fd);
-        ASSERT_TRUE(written);
-    }
+    for (int image = 0; image < 3; ++image)
+        for (int i = 0; i < 4; ++i) slots[4 * image + i] = (uint8_t)(image_at[image] >> (8 * i));
+    Bytes tim = pattern_tim(Pattern::rings, PixelMode::direct15, 64, 64);
+    TempDir dir;
+    std::vector<Block> blocks = {{0, slots}};
+    for (uint64_t at : image_at) blocks.push_back({at, tim});
+    write_sparse_file(dir / "BIG.PAC", 0x80000000ull + 0x10848, blocks);
     dir.write("GOOD.PAC", one_image());
+
     Output o = run_paclook(dir, {"*.PAC"});
+    EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, banner() + "BIG.PAC\nGOOD.PAC\n\n");
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"BIG.PAC", "GOOD.PAC", "GOOD.bmp"}));
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"BIG.PAC", "BIG00.bmp", "BIG01.bmp", "GOOD.PAC",
+                                                    "GOOD.bmp"}));
+    std::vector<uint8_t> palette(1024, 0);
+    EXPECT_EQ(dir.read("BIG00.bmp"), expected_bmp(tim, &palette));
+    Bytes seen = tim;
+    std::fill(seen.begin() + (long)(seen_up_to - image_at[1]), seen.end(), 0);
+    EXPECT_EQ(dir.read("BIG01.bmp"), expected_bmp(seen, &palette));
 }
 
 }  // namespace

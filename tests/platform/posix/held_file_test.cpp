@@ -8,6 +8,7 @@
 
 #include "archive/ef_stream.h"
 #include "platform/posix/ems_pool.h"
+#include "support/bmp_expect.h"
 #include "support/pac_builder.h"
 #include "support/sim_machine.h"
 #include "support/tim_builder.h"
@@ -69,11 +70,13 @@ TEST(HeldFile, EachSizeServesItsOwnBytesAndWritesStayInThePool) {
     EXPECT_EQ(pool.handles_in_use(), 0);
 }
 
-TEST(HeldFile, MappedFileCutShortReadsAsZeroBytesFromThenOn) {
+// Cut short, a mapped file reads as a file read from the disk would: as it now is, with zero
+// bytes where it no longer reaches.
+TEST(HeldFile, MappedFileCutShortReadsAsZeroBytesPastItsNewEnd) {
     SimMachine s;
     Bytes bytes = ramp(2 * map_from, 5);
     s.dir.write("F.BIN", bytes);
-    s.machine.call([&] {
+    s.call([&] {
         Stream* f = ef_open("F.BIN", "rb-");
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(archive.ems_state, 1);
@@ -86,16 +89,22 @@ TEST(HeldFile, MappedFileCutShortReadsAsZeroBytesFromThenOn) {
         ef_seek(f, (int32_t)map_from + 65536, 0);
         EXPECT_EQ(ef_read(row, 1, 16, f), 16);  // the held copy still has the size it had
         EXPECT_EQ(Bytes(row, row + 16), Bytes(16, 0));
-        ef_seek(f, 0, 0);
+        ef_seek(f, (int32_t)map_from, 0);
         EXPECT_EQ(ef_read(row, 1, 16, f), 16);
-        EXPECT_EQ(Bytes(row, row + 16), Bytes(16, 0));
+        EXPECT_EQ(Bytes(row, row + 16), Bytes(16, 0)) << "a page read before the cut";
+        ef_seek(f, 4096 - 8, 0);
+        EXPECT_EQ(ef_read(row, 1, 16, f), 16);
+        Bytes kept(bytes.begin() + 4096 - 8, bytes.begin() + 4096);
+        kept.resize(16, 0);
+        EXPECT_EQ(Bytes(row, row + 16), kept) << "across the new end";
         ef_close(f);
     });
     EXPECT_EQ(s.machine.ems().handles_in_use(), 0);
 }
 
 // Two 640 x 480 true-colour images: an archive of 1.2 MiB, held mapped. It is cut to one
-// page while the first image is shown; saving that image then writes black rows.
+// page while the first image is shown; saving that image then writes what the page still
+// holds of it and black rows for the rest.
 TEST(HeldFile, ArchiveCutShortDuringARunEndsTheRunNormally) {
     const fixture::SizeRow* two = nullptr;
     for (const fixture::SizeRow& row : fixture::size_rows())
@@ -103,9 +112,10 @@ TEST(HeldFile, ArchiveCutShortDuringARunEndsTheRunNormally) {
     ASSERT_NE(two, nullptr);
     std::vector<uint16_t> words(640 * 480, fixture::rgb15(31, 16, 1));
     Bytes tim = fixture::tim_direct15(640, 480, words);
+    Bytes pac = fixture::build_pac_for_row(*two, {tim, tim});
     TempDir dir;
-    dir.write("GAME.PAC", fixture::build_pac_for_row(*two, {tim, tim}));
-    ASSERT_GE(std::filesystem::file_size(dir / "GAME.PAC"), map_from);
+    dir.write("GAME.PAC", pac);
+    ASSERT_GE(pac.size(), map_from);
 
     sim::MachineConfig config =
         SimMachine::config(dir.path(), sim::MachineKind::pc9821_256, false, false, 256, -1);
@@ -124,9 +134,13 @@ TEST(HeldFile, ArchiveCutShortDuringARunEndsTheRunNormally) {
     for (const std::string& name : dir.list())
         if (name.size() > 4 && name.substr(name.size() - 4) == ".bmp") bmps.push_back(name);
     ASSERT_EQ(bmps.size(), 1u);
-    Bytes bmp = dir.read(bmps[0]);
-    ASSERT_EQ(bmp.size(), 54u + 640 * 480 * 3);
-    EXPECT_EQ(Bytes(bmp.begin() + 54, bmp.end()), Bytes(640 * 480 * 3, 0));
+    size_t tim_at = (size_t)pac[4] | (size_t)pac[5] << 8 | (size_t)pac[6] << 16;
+    tim_at += 24;
+    ASSERT_EQ(Bytes(pac.begin() + (long)tim_at, pac.begin() + (long)(tim_at + tim.size())), tim);
+    Bytes seen = tim;
+    std::fill(seen.begin() + (long)(4096 - tim_at), seen.end(), 0);
+    std::vector<uint8_t> palette(1024, 0);
+    EXPECT_EQ(dir.read(bmps[0]), fixture::expected_bmp(seen, &palette));
 }
 
 }  // namespace
