@@ -74,19 +74,28 @@ bool read_whole(const std::string& path, char* buffer) {
     return n == 0;
 }
 
-// Touches one byte of every page, as a reader of the whole mapping would fault them in.
-bool map_whole(const std::string& path, unsigned* sum) {
+// The file mapped whole, read-only: false when it cannot be; *size 0 for an empty file,
+// which is not mapped.
+bool map_file(const std::string& path, const uint8_t** bytes, size_t* size) {
     int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0) return false;
     struct stat st;
     if (fstat(fd, &st) != 0) return close(fd), false;
-    size_t size = (size_t)st.st_size;
-    void* at = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    *size = (size_t)st.st_size;
+    void* at = *size ? mmap(nullptr, *size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
     close(fd);
-    if (at == MAP_FAILED) return false;
-    const volatile unsigned char* bytes = static_cast<const unsigned char*>(at);
-    for (size_t i = 0; i < size; i += 4096) *sum += bytes[i];
-    if (size) munmap(at, size);
+    *bytes = static_cast<const uint8_t*>(at);
+    return at != MAP_FAILED;
+}
+
+// Touches one byte of every page, as a reader of the whole mapping would fault them in.
+bool map_whole(const std::string& path, unsigned* sum) {
+    const uint8_t* bytes;
+    size_t size;
+    if (!map_file(path, &bytes, &size)) return false;
+    const volatile uint8_t* touched = bytes;
+    for (size_t i = 0; i < size; i += 4096) *sum += touched[i];
+    if (size) munmap(const_cast<uint8_t*>(bytes), size);
     return true;
 }
 
@@ -95,15 +104,9 @@ volatile uint64_t read_sum;
 
 // Reads every byte of the mapping, as a converter of all its images does.
 bool map_and_read_whole(const std::string& path, uint64_t* sum) {
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0) return close(fd), false;
-    size_t size = (size_t)st.st_size;
-    void* at = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
-    close(fd);
-    if (at == MAP_FAILED) return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(at);
+    const uint8_t* bytes;
+    size_t size;
+    if (!map_file(path, &bytes, &size)) return false;
     uint64_t words = 0;
     for (size_t i = 0; i + 8 <= size; i += 8) {
         uint64_t w;
@@ -111,7 +114,7 @@ bool map_and_read_whole(const std::string& path, uint64_t* sum) {
         words += w;
     }
     *sum += words;
-    if (size) munmap(at, size);
+    if (size) munmap(const_cast<uint8_t*>(bytes), size);
     return true;
 }
 

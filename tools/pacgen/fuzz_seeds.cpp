@@ -23,6 +23,16 @@ const struct {
     {Pattern::rings, PixelMode::clut4, 12, 5},
 };
 
+// The small images of size row r, taken from the seed images in turn.
+std::vector<Bytes> row_images(size_t r, int count) {
+    std::vector<Bytes> images;
+    for (int i = 0; i < count; ++i) {
+        const auto& s = seed_images[(r + (size_t)i) % 3];
+        images.push_back(pattern_tim(s.pattern, s.mode, s.width, s.height));
+    }
+    return images;
+}
+
 void write_seed(const std::string& path, uint8_t first, const Bytes& rest) {
     Bytes seed(1 + rest.size(), first);
     std::copy(rest.begin(), rest.end(), seed.begin() + 1);
@@ -44,11 +54,7 @@ void write_archive_seeds(const std::string& dir, int choices) {
     std::filesystem::create_directories(dir);
     const std::vector<SizeRow>& rows = size_rows();
     for (size_t r = 0; r < rows.size(); ++r) {
-        std::vector<Bytes> images;
-        for (int i = 0; i < rows[r].count; ++i) {
-            const auto& s = seed_images[(r + i) % 3];
-            images.push_back(pattern_tim(s.pattern, s.mode, s.width, s.height));
-        }
+        std::vector<Bytes> images = row_images(r, rows[r].count);
         Bytes archive = build_pac_unpadded(rows[r].layout, images);
         // The target places the content of a single-image archive behind its skipped part.
         if (rows[r].layout == Layout::single_image)
@@ -84,11 +90,7 @@ void write_sparse_seeds(const std::string& dir) {
     std::filesystem::create_directories(dir);
     const std::vector<SizeRow>& rows = size_rows();
     for (size_t r = 0; r < rows.size(); ++r) {
-        std::vector<Bytes> images;
-        for (int i = 0; i < rows[r].count; ++i) {
-            const auto& s = seed_images[(r + i) % 3];
-            images.push_back(pattern_tim(s.pattern, s.mode, s.width, s.height));
-        }
+        std::vector<Bytes> images = row_images(r, rows[r].count);
         SparseArchive plain;
         plain.first = (uint8_t)r;
         Bytes archive = build_pac_unpadded(rows[r].layout, images);

@@ -142,6 +142,32 @@ Bytes three_images() {
     return build_pac(Layout::slot_directory, 0x0848, tims);
 }
 
+// An archive in a folder of its own, what an undisturbed run writes for it, and random
+// moments within one run of it.
+struct Disturbed {
+    explicit Disturbed(const Bytes& archive)
+        : outputs(outputs_of(archive)), moments(prepare(archive)) {}
+
+    const Files outputs;
+    TempDir dir;
+    const Launch how{{"GAME.PAC"}, 0, ""};
+    Moments moments;
+
+    // A run sent the signal at a random moment: its status.
+    int run_sent(int signal_number) {
+        pid_t pid = launch(dir, how);
+        moments.pause();
+        kill(pid, signal_number);
+        return wait_status(pid);
+    }
+
+private:
+    std::chrono::nanoseconds prepare(const Bytes& archive) {
+        dir.write("GAME.PAC", archive);
+        return run_time(dir, how);
+    }
+};
+
 // Names in the folder beside the archive that are no output of it: left behind.
 std::vector<std::string> strays(const TempDir& dir, const Files& outputs) {
     std::vector<std::string> found;
@@ -160,14 +186,11 @@ void expect_whole(const TempDir& dir, const Files& outputs, const std::string& w
 }
 
 TEST(Signals, TermIntAndHupAtAnyMomentLeaveNothingBehind) {
-    const Bytes archive = three_images();
-    const Files outputs = outputs_of(archive);
+    Disturbed runs(three_images());
+    const Files& outputs = runs.outputs;
+    const TempDir& dir = runs.dir;
     ASSERT_EQ(outputs.size(), 3u);
-    TempDir dir;
-    dir.write("GAME.PAC", archive);
-    const Launch how{{"GAME.PAC"}, 0, ""};
-    Moments moments(run_time(dir, how));
-    SCOPED_TRACE("seed " + std::to_string(moments.seed()));
+    SCOPED_TRACE("seed " + std::to_string(runs.moments.seed()));
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         int ended = 0;
         for (int run = 0; run < 300; ++run) {
@@ -180,10 +203,7 @@ TEST(Signals, TermIntAndHupAtAnyMomentLeaveNothingBehind) {
                 else
                     std::filesystem::remove(dir / name);
             }
-            pid_t pid = launch(dir, how);
-            moments.pause();
-            kill(pid, signal_number);
-            int status = wait_status(pid);
+            int status = runs.run_sent(signal_number);
             ended += status == 128 + signal_number;
             ASSERT_TRUE(status == 0 || status == 128 + signal_number) << what << ": " << status;
             ASSERT_EQ(strays(dir, outputs), std::vector<std::string>{}) << what;
@@ -197,30 +217,22 @@ TEST(Signals, TermIntAndHupAtAnyMomentLeaveNothingBehind) {
 // a temporary name, between the link and the rename over an output) is counted, and a
 // wildcard run in the folder afterwards must list none of it.
 TEST(Signals, KillsLeaveNothingThatALaterRunTakesAsInput) {
-    const Bytes archive = three_images();
-    const Files outputs = outputs_of(archive);
-    TempDir dir;
-    dir.write("GAME.PAC", archive);
-    const Launch how{{"GAME.PAC"}, 0, ""};
-    Moments moments(run_time(dir, how));
-    SCOPED_TRACE("seed " + std::to_string(moments.seed()));
+    Disturbed runs(three_images());
+    SCOPED_TRACE("seed " + std::to_string(runs.moments.seed()));
     int ended = 0;
     for (int run = 0; run < 200; ++run) {
-        for (const auto& [name, bytes] : outputs) dir.write(name, old_bytes);
-        pid_t pid = launch(dir, how);
-        moments.pause();
-        kill(pid, SIGKILL);
-        ended += wait_status(pid) == 128 + SIGKILL;
-        expect_whole(dir, outputs, "run " + std::to_string(run));
+        for (const auto& [name, bytes] : runs.outputs) runs.dir.write(name, old_bytes);
+        ended += runs.run_sent(SIGKILL) == 128 + SIGKILL;
+        expect_whole(runs.dir, runs.outputs, "run " + std::to_string(run));
     }
-    std::vector<std::string> left = strays(dir, outputs);
+    std::vector<std::string> left = strays(runs.dir, runs.outputs);
     std::cout << ended << " of 200 runs killed; " << left.size() << " names left behind\n";
     RecordProperty("left_behind", (int)left.size());
     for (const std::string& name : left) EXPECT_NE(name.find(':'), std::string::npos) << name;
 
-    std::string listing = console_of(dir, Launch{{"*.*"}, 0, ""});
+    std::string listing = console_of(runs.dir, Launch{{"*.*"}, 0, ""});
     std::string expected = banner();
-    for (const std::string& name : dir.list()) {
+    for (const std::string& name : runs.dir.list()) {
         if (name.find(':') != std::string::npos) continue;
         expected += name == "GAME.PAC" ? name + "\n" : name + note() + "\n";
     }
@@ -236,28 +248,20 @@ Bytes mapped_archive() {
 }
 
 TEST(Signals, ASentBusErrorEndsTheRunAsItWouldUnguarded) {
-    const Bytes archive = mapped_archive();
-    const Files outputs = outputs_of(archive);
-    TempDir dir;
-    dir.write("GAME.PAC", archive);
-    const Launch how{{"GAME.PAC"}, 0, ""};
-    Moments moments(run_time(dir, how));
-    SCOPED_TRACE("seed " + std::to_string(moments.seed()));
+    Disturbed runs(mapped_archive());
+    SCOPED_TRACE("seed " + std::to_string(runs.moments.seed()));
     int ended = 0;
     for (int run = 0; run < 50; ++run) {
-        for (const auto& [name, bytes] : outputs) std::filesystem::remove(dir / name);
-        pid_t pid = launch(dir, how);
-        moments.pause();
-        kill(pid, SIGBUS);
-        int status = wait_status(pid);
+        for (const auto& [name, bytes] : runs.outputs) std::filesystem::remove(runs.dir / name);
+        int status = runs.run_sent(SIGBUS);
         bool by_it = status == 128 + SIGBUS;
         ended += by_it;
         ASSERT_TRUE(status == 0 || by_it) << "run " << run << ": " << status;
         if (status == 0) {
-            EXPECT_EQ(dir.list().size(), 3u);
+            EXPECT_EQ(runs.dir.list().size(), 3u);
         }
-        ASSERT_EQ(strays(dir, outputs), std::vector<std::string>{}) << "run " << run;
-        expect_whole(dir, outputs, "run " + std::to_string(run));
+        ASSERT_EQ(strays(runs.dir, runs.outputs), std::vector<std::string>{}) << "run " << run;
+        expect_whole(runs.dir, runs.outputs, "run " + std::to_string(run));
     }
     std::cout << ended << " of 50 runs ended by SIGBUS\n";
 }
