@@ -12,7 +12,7 @@ set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 
-set(PACLOOK_LOGIC_DIRS driver archive image display shared)
+set(PACLOOK_LOGIC_DIRS driver archive image display stream shared)
 set(PACLOOK_BUILDS host sim dos web)
 set(PACLOOK_LOGIC_SOURCES)
 if(NOT CMAKE_SCRIPT_MODE_FILE)

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/messages.h"
+#include "shared/messages.h"
 
 namespace fuzz {
 

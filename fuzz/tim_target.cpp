@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "archive/ef_stream.h"
 #include "bmp_check.h"
 #include "image/tim_reader.h"
 #include "machines.h"
 #include "scratch.h"
 #include "shared/program_state.h"
+#include "stream/ef_stream.h"
 #include "support/bmp_expect.h"
 #include "support/pac_builder.h"
 

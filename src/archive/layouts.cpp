@@ -5,12 +5,12 @@
 //   single image     54,916 (D684h): the one TIM; the bytes before it are not read
 #include "archive/layouts.h"
 
-#include "archive/ef_stream.h"
-#include "driver/abort_with.h"
-#include "driver/messages.h"
 #include "image/output_name.h"
 #include "image/tim_reader.h"
 #include "shared/bytes.h"
+#include "shared/exit.h"
+#include "shared/messages.h"
+#include "stream/ef_stream.h"
 
 namespace {
 

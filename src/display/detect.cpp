@@ -5,6 +5,7 @@
 #include "platform/bios.h"
 #include "platform/board.h"
 #include "platform/hardware.h"
+#include "shared/exit.h"
 #include "shared/program_state.h"
 
 namespace {
@@ -70,6 +71,7 @@ void leave_256_mode(void) {
 }
 
 int16_t display_detect(void) {
+    exit_hook_add(display_restore);
     uint16_t flags = machine_detect();
     if ((flags & machine_pc98) == 0) return display_none;
     // The board's mode set may put its memory window over the E plane at E000h.

@@ -1,8 +1,8 @@
 #include "driver/image_pause.h"
 
-#include "driver/abort_with.h"
-#include "driver/messages.h"
 #include "platform/console.h"
+#include "shared/exit.h"
+#include "shared/messages.h"
 #include "shared/program_state.h"
 
 namespace {

@@ -2,16 +2,16 @@
 
 #include <string.h>
 
-#include "archive/ef_stream.h"
 #include "display/detect.h"
 #include "display/display_state.h"
-#include "driver/abort_with.h"
-#include "driver/messages.h"
 #include "driver/run_loop.h"
 #include "image/output_name.h"
 #include "platform/console.h"
+#include "shared/exit.h"
+#include "shared/messages.h"
 #include "shared/program_state.h"
 #include "shared/text.h"
+#include "stream/ef_stream.h"
 
 namespace {
 
@@ -74,9 +74,10 @@ void process_input(const char* name) {
 void reset_program_state(void) {
     program = ProgramState{};
     driver = DriverState{};
-    archive = ArchiveState{};
+    stream_state = StreamState{};
     display = DisplayState{};
     output_names = OutputNames{};
+    exit_hooks = ExitHooks{};
 }
 
 void settle_output_dir(const char* argument) {

@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "archive/layouts.h"
-#include "driver/abort_with.h"
-#include "driver/messages.h"
 #include "image/output_name.h"
 #include "platform/files.h"
+#include "shared/exit.h"
+#include "shared/messages.h"
 #include "shared/text.h"
 
 namespace {

@@ -13,15 +13,15 @@
 
 #include <string.h>
 
-#include "archive/ef_stream.h"
-#include "driver/abort_with.h"
 #include "driver/image_pause.h"
-#include "driver/messages.h"
 #include "image/output_name.h"
 #include "image/pixel_rows.h"
 #include "platform/files.h"
 #include "shared/bytes.h"
+#include "shared/exit.h"
+#include "shared/messages.h"
 #include "shared/program_state.h"
+#include "stream/ef_stream.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "image/feeds.h"
 
-#include "archive/ef_stream.h"
 #include "display/placement.h"
 #include "driver/image_pause.h"
 #include "image/bmp_output.h"
 #include "image/pixel_rows.h"
 #include "shared/program_state.h"
+#include "stream/ef_stream.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "driver/messages.h"
 #include "platform/files.h"
+#include "shared/messages.h"
 #include "shared/program_state.h"
 #include "shared/text.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "driver/abort_with.h"
+#include "shared/exit.h"
 
 // Names written under one stem: the stem alone, or the stem and the numbers first to last.
 struct WrittenRun {

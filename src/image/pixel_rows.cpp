@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "archive/ef_stream.h"
 #include "platform/vector_rows.h"
 #include "shared/bytes.h"
+#include "stream/ef_stream.h"
 
 void read_row(Stream* stream, uint8_t* row, uint16_t length) {
     uint16_t got = ef_read(row, 1, length, stream);

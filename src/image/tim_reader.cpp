@@ -8,13 +8,13 @@
 // the same 12-byte header, so its width and height lie at CLUT length + 16 and + 18.
 #include "image/tim_reader.h"
 
-#include "archive/ef_stream.h"
 #include "display/placement.h"
 #include "image/feeds.h"
 #include "image/pixel_formats.h"
 #include "image/pixel_rows.h"
 #include "shared/bytes.h"
 #include "shared/program_state.h"
+#include "stream/ef_stream.h"
 
 namespace {
 

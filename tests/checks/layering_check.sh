@@ -1,8 +1,7 @@
 #!/bin/sh
 # Calls go one way. No logic file includes a header of a subsystem above its own, in the
-# order driver, archive, image, display, then shared and platform (the exit path, the image
-# pause and their messages are called from below, and the stream layer serves everyone),
-# nor anything of the platform but its interface headers. No platform file includes a file
+# order driver, archive, image, display, stream, then shared and platform (only the image
+# pause is called from below), nor anything of the platform but its interface headers. No platform file includes a file
 # of a folder that a build taking it does not take: no build reaches another's files.
 #   layering_check.sh TOP CMAKE
 set -eu
@@ -16,7 +15,7 @@ includes() {
 level() {
   case $1 in
     driver) echo 0 ;; archive) echo 1 ;; image) echo 2 ;; display) echo 3 ;;
-    shared) echo 4 ;; platform) echo 5 ;; *) echo 9 ;;
+    stream) echo 4 ;; shared) echo 5 ;; platform) echo 6 ;; *) echo 9 ;;
   esac
 }
 
@@ -26,7 +25,7 @@ for dir in $logic_dirs; do
     own_level=$(level "$dir")
     for header in $(includes "$f"); do
       case $header in
-        driver/abort_with.h | driver/image_pause.h | driver/messages.h | archive/ef_stream.h) continue ;;
+        shared/exit.h | driver/image_pause.h | shared/messages.h | stream/ef_stream.h) continue ;;
         platform/*/*)
           echo "src/$dir/${f##*/} includes $header, an implementation of the platform"
           status=1 ;;

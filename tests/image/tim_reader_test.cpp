@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "archive/ef_stream.h"
 #include "shared/program_state.h"
+#include "stream/ef_stream.h"
 #include "support/patterns.h"
 #include "support/sim_machine.h"
 

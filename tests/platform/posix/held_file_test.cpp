@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "archive/ef_stream.h"
 #include "platform/posix/ems_pool.h"
+#include "stream/ef_stream.h"
 #include "support/bmp_expect.h"
 #include "support/pac_builder.h"
 #include "support/sim_machine.h"
@@ -79,7 +79,7 @@ TEST(HeldFile, MappedFileCutShortReadsAsZeroBytesPastItsNewEnd) {
     s.call([&] {
         Stream* f = ef_open("F.BIN", "rb-");
         ASSERT_NE(f, nullptr);
-        ASSERT_EQ(archive.ems_state, 1);
+        ASSERT_EQ(stream_state.ems_state, 1);
         uint8_t row[16];
         ef_seek(f, (int32_t)map_from, 0);
         ASSERT_EQ(ef_read(row, 1, 16, f), 16);

@@ -1,4 +1,5 @@
-// The single way out of the program, and the English line that says why a run failed.
+// The single way out of the program, the hooks that tidy up on the way, and the English
+// line that says why a run failed.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -12,8 +13,25 @@ enum : int16_t {
     status_usage = 2,   // a command line the program cannot take
 };
 
-// Prints the message (or nothing) and a line feed, puts the screen back, frees the
-// expanded-memory copy and exits with the status.
+// What a subsystem takes over and must give back at the exit: the display's start-up puts
+// the screen back, the stream layer frees the expanded-memory copy.
+typedef void (*ExitHook)(void);
+// Room for a hook of every subsystem that takes something over.
+enum : int16_t { exit_hooks_max = 4 };
+
+struct ExitHooks {
+    ExitHook hooks[exit_hooks_max] = {};
+    int16_t count = 0;
+};
+
+inline ExitHooks exit_hooks;
+
+// The hook runs at the exit, before the hooks added earlier; a hook added again stays
+// where it was.
+void exit_hook_add(ExitHook hook);
+
+// Prints the message (or nothing) and a line feed, runs the exit hooks and exits with the
+// status.
 [[noreturn]] void abort_with(const char* message, int16_t status);
 
 // The program's message, the English line "paclook: SUBJECT: PROBLEM", then the exit

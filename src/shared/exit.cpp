@@ -1,17 +1,21 @@
-#include "driver/abort_with.h"
+#include "shared/exit.h"
 
 #include <string.h>
 
-#include "archive/ef_stream.h"
-#include "display/detect.h"
 #include "platform/console.h"
 #include "shared/text.h"
+
+void exit_hook_add(ExitHook hook) {
+    for (int16_t i = 0; i < exit_hooks.count; ++i)
+        if (exit_hooks.hooks[i] == hook) return;
+    if (exit_hooks.count < exit_hooks_max) exit_hooks.hooks[exit_hooks.count++] = hook;
+}
 
 void abort_with(const char* message, int16_t status) {
     if (message) print(message);
     print("\n");
-    display_restore();
-    ef_release();
+    // What was taken over last is given back first.
+    for (int16_t i = exit_hooks.count; i > 0; --i) exit_hooks.hooks[i - 1]();
     sys_exit(status);
 }
 

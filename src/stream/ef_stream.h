@@ -12,7 +12,7 @@
 enum : int16_t { ems_unprobed = -2, ems_absent = -1, ems_idle = 0, ems_holding = 1 };
 
 // The stream layer's own variables: the one archive held in expanded memory.
-struct ArchiveState {
+struct StreamState {
     int16_t ems_state = ems_unprobed;
     EmsHandle ems_handle = 0;  // the pages of the held copy
     int32_t ems_file_size = 0;
@@ -20,7 +20,7 @@ struct ArchiveState {
     Stream* ems_stream = nullptr;  // a real "rb" stream on the held file, never read
 };
 
-inline ArchiveState archive;
+inline StreamState stream_state;
 
 // Modes "rb", "wb" and "rb-"; a null stream when the file cannot be opened. A "rb-" file
 // that does not fit into expanded memory (or finds none, or one already held) is read

@@ -1,21 +1,24 @@
-#include "archive/ef_stream.h"
+#include "stream/ef_stream.h"
 
 #include <string.h>
 
-#include "driver/abort_with.h"
-#include "driver/messages.h"
+#include "shared/exit.h"
+#include "shared/messages.h"
 
 namespace {
 
 // Exactly 8 bytes: the name and two zero bytes.
 const char ems_handle_name[8] = {'E', 'F', '_', 'T', 'M', 'P', 0, 0};
 
+// The first call of a run probes; from then on the exit frees what the run left held.
 void probe(void) {
-    if (archive.ems_state == ems_unprobed) archive.ems_state = emm_detect() ? ems_idle : ems_absent;
+    if (stream_state.ems_state != ems_unprobed) return;
+    stream_state.ems_state = emm_detect() ? ems_idle : ems_absent;
+    exit_hook_add(ef_release);
 }
 
 bool is_held(Stream* stream) {
-    return archive.ems_state == ems_holding && stream == archive.ems_stream;
+    return stream_state.ems_state == ems_holding && stream == stream_state.ems_stream;
 }
 
 // Copies the whole file into the handle; false when the copy cannot be made in full.
@@ -32,7 +35,7 @@ bool load_into_ems(const char* path, EmsHandle handle, int32_t size) {
 Stream* ef_open(const char* path, const char* mode) {
     probe();
     if (strcmp(mode, "rb-") != 0) return stream_open(path, mode);
-    if (archive.ems_state != ems_idle) return stream_open(path, "rb");
+    if (stream_state.ems_state != ems_idle) return stream_open(path, "rb");
 
     int32_t size = 0;
     if (file_size(path, &size) != 0) return stream_open(path, "rb");
@@ -49,11 +52,11 @@ Stream* ef_open(const char* path, const char* mode) {
         emm_release(handle);
         return nullptr;
     }
-    archive.ems_state = ems_holding;
-    archive.ems_handle = handle;
-    archive.ems_file_size = size;
-    archive.ems_file_pos = 0;
-    archive.ems_stream = stream;
+    stream_state.ems_state = ems_holding;
+    stream_state.ems_handle = handle;
+    stream_state.ems_file_size = size;
+    stream_state.ems_file_pos = 0;
+    stream_state.ems_stream = stream;
     return stream;
 }
 
@@ -67,23 +70,24 @@ uint16_t ef_read(void* buffer, uint16_t item_size, uint16_t count, Stream* strea
     }
     if (item_size == 0) return 0;
     uint32_t wanted = (uint32_t)item_size * count;
-    int32_t left = archive.ems_file_size - archive.ems_file_pos;
+    int32_t left = stream_state.ems_file_size - stream_state.ems_file_pos;
     uint16_t items;
     if (left >= 0 && wanted <= (uint32_t)left)
         items = count;
     else
         items = left > 0 ? (uint16_t)((uint32_t)left / item_size) : 0;
     int32_t bytes = (int32_t)item_size * items;
-    if (bytes > 0) emm_copy_out(archive.ems_handle, archive.ems_file_pos, buffer, bytes);
-    archive.ems_file_pos += bytes;
+    if (bytes > 0) emm_copy_out(stream_state.ems_handle, stream_state.ems_file_pos, buffer, bytes);
+    stream_state.ems_file_pos += bytes;
     return items;
 }
 
 const uint8_t* ef_lend(Stream* stream, int32_t length) {
-    if (!is_held(stream) || length < 0 || archive.ems_file_size - archive.ems_file_pos < length)
+    if (!is_held(stream) || length < 0 ||
+        stream_state.ems_file_size - stream_state.ems_file_pos < length)
         return nullptr;
-    const void* bytes = emm_lend(archive.ems_handle, archive.ems_file_pos, length);
-    if (bytes) archive.ems_file_pos += length;
+    const void* bytes = emm_lend(stream_state.ems_handle, stream_state.ems_file_pos, length);
+    if (bytes) stream_state.ems_file_pos += length;
     return static_cast<const uint8_t*>(bytes);
 }
 
@@ -93,14 +97,14 @@ int16_t ef_seek(Stream* stream, int32_t offset, int16_t origin) {
     if (origin == 0)
         base = 0;
     else if (origin == 1)
-        base = archive.ems_file_pos;
+        base = stream_state.ems_file_pos;
     else if (origin == 2)
-        base = archive.ems_file_size;
+        base = stream_state.ems_file_size;
     else
         return -1;
     // Positions stay within 32 bits: a sum that would wrap is refused like a negative one.
     if ((offset > 0 && base > INT32_MAX - offset) || base + offset < 0) return -1;
-    archive.ems_file_pos = base + offset;
+    stream_state.ems_file_pos = base + offset;
     return 0;
 }
 
@@ -110,21 +114,21 @@ int16_t ef_seek_sum(Stream* stream, int32_t base, int32_t offset) {
 }
 
 int32_t ef_tell(Stream* stream) {
-    return is_held(stream) ? archive.ems_file_pos : stream_tell(stream);
+    return is_held(stream) ? stream_state.ems_file_pos : stream_tell(stream);
 }
 
 int16_t ef_close(Stream* stream) {
     if (is_held(stream)) {
-        archive.ems_state = ems_idle;
-        archive.ems_stream = nullptr;
-        emm_release(archive.ems_handle);
+        stream_state.ems_state = ems_idle;
+        stream_state.ems_stream = nullptr;
+        emm_release(stream_state.ems_handle);
     }
     return stream_close(stream);
 }
 
 void ef_release(void) {
     probe();
-    if (archive.ems_state != ems_idle && archive.ems_state != ems_holding) return;
+    if (stream_state.ems_state != ems_idle && stream_state.ems_state != ems_holding) return;
     EmsHandle handle = emm_find_named(ems_handle_name);
     if (handle != 0) emm_release(handle);
 }

@@ -1,5 +1,5 @@
 // The stream layer in every EMS state: held copies, plain fallbacks and the named handle.
-#include "archive/ef_stream.h"
+#include "stream/ef_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +28,10 @@ TEST(EfStream, HeldCopyGetsRoundedUpPagesAndIsFreedOnClose) {
         s.call([&] {
             Stream* f = ef_open("F.BIN", "rb-");
             ASSERT_NE(f, nullptr);
-            EXPECT_EQ(archive.ems_state, 1);
+            EXPECT_EQ(stream_state.ems_state, 1);
             EXPECT_EQ(s.machine.ems().pages_of(s.machine.ems().find_named(ef_tmp)), row.pages);
             ef_close(f);
-            EXPECT_EQ(archive.ems_state, 0);
+            EXPECT_EQ(stream_state.ems_state, 0);
             EXPECT_EQ(s.machine.ems().handles_in_use(), 0);
         });
     }
@@ -78,12 +78,12 @@ TEST(EfStream, SecondOpenIsPlainAndClosingItKeepsTheFirstHeld) {
     s.call([&] {
         Stream* a = ef_open("A.BIN", "rb-");
         Stream* b = ef_open("B.BIN", "rb-");
-        EXPECT_EQ(archive.ems_stream, a);
+        EXPECT_EQ(stream_state.ems_stream, a);
         ef_close(b);
-        EXPECT_EQ(archive.ems_state, 1);
+        EXPECT_EQ(stream_state.ems_state, 1);
         ef_close(a);
         Stream* c = ef_open("B.BIN", "rb-");
-        EXPECT_EQ(archive.ems_stream, c);  // a new file can be held after the close
+        EXPECT_EQ(stream_state.ems_stream, c);  // a new file can be held after the close
         ef_close(c);
     });
 }
@@ -94,7 +94,7 @@ TEST(EfStream, EmptyFileIsOpenedPlainly) {
     s.call([&] {
         Stream* f = ef_open("E.BIN", "rb-");
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(archive.ems_state, 0);
+        EXPECT_EQ(stream_state.ems_state, 0);
         uint8_t b;
         EXPECT_EQ(ef_read(&b, 1, 1, f), 0);
         ef_close(f);
@@ -107,7 +107,7 @@ TEST(EfStream, NotEnoughPagesFallsBackToThePlainFile) {
     s.call([&] {
         Stream* f = ef_open("BIG.BIN", "rb-");
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(archive.ems_state, 0);
+        EXPECT_EQ(stream_state.ems_state, 0);
         uint8_t b[2];
         ef_seek(f, 19998, 0);
         EXPECT_EQ(ef_read(b, 2, 1, f), 1);
@@ -123,7 +123,7 @@ TEST(EfStream, FailedCopyReleasesTheHandleAndReadsTheFile) {
     s.call([&] {
         Stream* f = ef_open("F.BIN", "rb-");
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(archive.ems_state, 0);
+        EXPECT_EQ(stream_state.ems_state, 0);
         EXPECT_EQ(s.machine.ems().handles_in_use(), 0);
         uint8_t b[100];
         EXPECT_EQ(ef_read(b, 1, 100, f), 100);
@@ -136,7 +136,7 @@ TEST(EfStream, MissingFileGivesNoStreamAndHoldsNothing) {
     SimMachine s;
     s.call([&] {
         EXPECT_EQ(ef_open("NONE.BIN", "rb-"), nullptr);
-        EXPECT_EQ(archive.ems_state, 0);
+        EXPECT_EQ(stream_state.ems_state, 0);
         EXPECT_EQ(s.machine.ems().handles_in_use(), 0);
     });
 }
