@@ -39,7 +39,9 @@ void bgr_from_15_rows(benchmark::State& state) {
         return;
     }
     std::vector<uint8_t> in = row_of_bytes(2 * (size_t)width), out(3 * (size_t)width);
-    time_rows(state, width, out.data(), [&] { bgr_row_from_15(in.data(), out.data(), width); });
+    time_rows(state, width, out.data(), [&] {
+        convert_row(RowKind::bgr_from_15, in.data(), out.data(), (uint16_t)(3 * width));
+    });
     vector_level_limit(VectorLevel::avx2);
 }
 
@@ -47,14 +49,15 @@ void nibble_split_rows(benchmark::State& state) {
     const int16_t width = (int16_t)state.range(0);
     std::vector<uint8_t> in = row_of_bytes((size_t)width / 2), out((size_t)width);
     time_rows(state, width, out.data(),
-              [&] { indices_from_nibbles(in.data(), out.data(), width); });
+              [&] { convert_row(RowKind::nibbles_split, in.data(), out.data(), (uint16_t)width); });
 }
 
 void nibble_swap_rows(benchmark::State& state) {
     const int16_t width = (int16_t)state.range(0);
     std::vector<uint8_t> row = row_of_bytes((size_t)width / 2);
-    time_rows(state, width, row.data(),
-              [&] { nibbles_swapped(row.data(), row.data(), (uint16_t)(width / 2)); });
+    time_rows(state, width, row.data(), [&] {
+        convert_row(RowKind::nibbles_swapped, row.data(), row.data(), (uint16_t)(width / 2));
+    });
 }
 
 // A smooth row, as pictures mostly are: blue, green and red ramps across it.

@@ -18,28 +18,6 @@ enum : int16_t { slot_count = 26, offset_table_max_entries = 3, offset_table_hea
 const uint32_t empty_slot = 0xFFFFFFFFu;
 const int32_t single_image_offset = 54916;
 
-// The single-image layout has no count; its row still carries one, like every row.
-void walk_single_image_row(const char* path, int16_t) { walk_single_image(path); }
-
-struct SizeRow {
-    uint16_t size_low;  // the file size modulo 65,536
-    void (*walker)(const char* path, int16_t count);
-    int16_t count;
-};
-
-// The archives carry no signature: the low 16 bits of the size tell them apart.
-const SizeRow archive_size_table[] = {
-    {0x0848, walk_slot_directory, 3},         {0x2E3C, walk_offset_table, 1},
-    {0x2EEC, walk_single_image_row, 1},       {0x5818, walk_slot_directory, 1},
-    {0x5820, walk_slot_directory, 1},         {0x5830, walk_offset_table, 1},
-    {0x59A8, walk_slot_directory, 26},        {0x5DE8, walk_offset_table, 2},
-    {0x6510, walk_offset_table, 1},           {0x6B6C, walk_slot_directory, 3},
-    {0x805C, walk_offset_table_stretched, 2}, {0x8640, walk_slot_directory, 2},
-    {0x97D4, walk_offset_table, 3},           {0xB034, walk_slot_directory, 2},
-    {0xC030, walk_offset_table_stretched, 1}, {0xC3D4, walk_slot_directory, 13},
-    {0xC3F0, walk_offset_table_stretched, 1},
-};
-
 // The archive's stream in mode "rb-"; an archive that cannot be opened ends the run.
 Stream* open_archive_or_abort(const char* path) {
     Stream* stream = ef_open(path, "rb-");
@@ -72,18 +50,7 @@ void walk_offset_entries(const char* path, int16_t count, Stretch stretch) {
     ef_close(stream);
 }
 
-}  // namespace
-
-int16_t identify_archive(const char* path, int32_t size) {
-    uint16_t size_low = (uint16_t)((uint32_t)size & 0xFFFF);
-    for (const SizeRow& row : archive_size_table) {
-        if (row.size_low != size_low) continue;
-        row.walker(path, row.count);
-        return 1;
-    }
-    return 0;
-}
-
+// count is the row's image count.
 void walk_slot_directory(const char* path, int16_t count) {
     Stream* stream = open_archive_or_abort(path);
     // The whole directory; a short file leaves the missing slots empty rather than
@@ -108,6 +75,7 @@ void walk_offset_table(const char* path, int16_t count) {
     walk_offset_entries(path, count, Stretch::none);
 }
 
+// As walk_offset_table, each image shown and written 7/4 of its height.
 void walk_offset_table_stretched(const char* path, int16_t count) {
     walk_offset_entries(path, count, Stretch::seven_fourths);
 }
@@ -116,4 +84,38 @@ void walk_single_image(const char* path) {
     Stream* stream = open_archive_or_abort(path);
     if (ef_seek(stream, single_image_offset, 0) == 0) tim_read(stream);
     ef_close(stream);
+}
+
+// The single-image layout has no count; its row still carries one, like every row.
+void walk_single_image_row(const char* path, int16_t) { walk_single_image(path); }
+
+struct SizeRow {
+    uint16_t size_low;  // the file size modulo 65,536
+    void (*walker)(const char* path, int16_t count);
+    int16_t count;
+};
+
+// The archives carry no signature: the low 16 bits of the size tell them apart.
+const SizeRow archive_size_table[] = {
+    {0x0848, walk_slot_directory, 3},         {0x2E3C, walk_offset_table, 1},
+    {0x2EEC, walk_single_image_row, 1},       {0x5818, walk_slot_directory, 1},
+    {0x5820, walk_slot_directory, 1},         {0x5830, walk_offset_table, 1},
+    {0x59A8, walk_slot_directory, 26},        {0x5DE8, walk_offset_table, 2},
+    {0x6510, walk_offset_table, 1},           {0x6B6C, walk_slot_directory, 3},
+    {0x805C, walk_offset_table_stretched, 2}, {0x8640, walk_slot_directory, 2},
+    {0x97D4, walk_offset_table, 3},           {0xB034, walk_slot_directory, 2},
+    {0xC030, walk_offset_table_stretched, 1}, {0xC3D4, walk_slot_directory, 13},
+    {0xC3F0, walk_offset_table_stretched, 1},
+};
+
+}  // namespace
+
+int16_t identify_archive(const char* path, int32_t size) {
+    uint16_t size_low = (uint16_t)((uint32_t)size & 0xFFFF);
+    for (const SizeRow& row : archive_size_table) {
+        if (row.size_low != size_low) continue;
+        row.walker(path, row.count);
+        return 1;
+    }
+    return 0;
 }

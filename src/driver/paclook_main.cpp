@@ -62,24 +62,8 @@ bool names_folder(const char* argument) {
     return directory_exists(path) && find_first(path, find_attr_hidden_system, &driver.find) != 0;
 }
 
-void process_input(const char* name) {
-    if (has_wildcard(name))
-        process_pattern(name);
-    else
-        process_file(name);
-}
-
-}  // namespace
-
-void reset_program_state(void) {
-    program = ProgramState{};
-    driver = DriverState{};
-    stream_state = StreamState{};
-    display = DisplayState{};
-    output_names = OutputNames{};
-    exit_hooks = ExitHooks{};
-}
-
+// A bare drive "B:" stays as it is; anything else must name an existing directory and gets
+// one backslash behind it. A rejected directory ends the run.
 void settle_output_dir(const char* argument) {
     char* prefix = program.out_path;
     size_t length = strlen(argument);
@@ -98,6 +82,24 @@ void settle_output_dir(const char* argument) {
     if (!drive_root && !directory_exists(prefix))
         reject_output_dir(argument, "output folder not found");
     append_text(prefix, path_max, "\\");
+}
+
+void process_input(const char* name) {
+    if (has_wildcard(name))
+        process_pattern(name);
+    else
+        process_file(name);
+}
+
+}  // namespace
+
+void reset_program_state(void) {
+    program = ProgramState{};
+    driver = DriverState{};
+    stream_state = StreamState{};
+    display = DisplayState{};
+    output_names = OutputNames{};
+    exit_hooks = ExitHooks{};
 }
 
 void paclook_main(int argc, char** argv) {

@@ -11,7 +11,3 @@
 // Every program-wide variable, of every subsystem, back at its start value. The simulator
 // runs the program many times in one process: each run starts from here.
 void reset_program_state(void);
-
-// A bare drive "B:" stays as it is; anything else must name an existing directory and gets
-// one backslash behind it. A rejected directory ends the run.
-void settle_output_dir(const char* argument);

@@ -45,13 +45,12 @@ void print_unsupported_note(void) {
 // A match gone between the listing and its use (another run renamed it, say) is passed
 // over with the not-found note on its line: the message without the line feed that would
 // end the line.
-int16_t pass_over_gone(const char* path) {
+void pass_over_gone(const char* path) {
     ErrorLine().add(path).add(": gone before its turn; passed over").send();
     if (strlen(program.src_name) + strlen(program.src_ext) < 8) print("\t");
     print("\t");
     print(msg_no_input + 1);
     print("\n");
-    return 0;
 }
 
 }  // namespace
@@ -78,7 +77,7 @@ void split_path(const char* path) {
     copy_part(program.src_ext, sizeof program.src_ext, extension, strlen(extension));
 }
 
-int16_t process_file(const char* path, bool listed) {
+void process_file(const char* path, bool listed) {
     split_path(path);
     program.src_path = path;
     print_name(program.src_name);
@@ -87,7 +86,10 @@ int16_t process_file(const char* path, bool listed) {
 
     int32_t size = 0;
     if (file_size(path, &size) != 0) {
-        if (listed) return pass_over_gone(path);
+        if (listed) {
+            pass_over_gone(path);
+            return;
+        }
         fail_with(msg_no_input, path, "cannot open");
     }
     // The whole extension counts, so that a longer one such as ".PACX" is no archive.
@@ -95,7 +97,6 @@ int16_t process_file(const char* path, bool listed) {
         equal_ignoring_case(path_extension(path), ".pac") && identify_archive(path, size) == 1;
     if (!recognised) print_unsupported_note();
     print("\n");
-    return 0;
 }
 
 void process_pattern(const char* pattern) {

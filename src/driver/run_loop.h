@@ -20,7 +20,7 @@ inline DriverState driver;
 
 // Prints the file's line and walks the file when it is an archive of a known size. A file
 // that cannot be found ends the run, unless a listing gave its name (listed).
-int16_t process_file(const char* path, bool listed = false);
+void process_file(const char* path, bool listed = false);
 // Runs process_file for every ordinary, hidden or system file that the pattern matches.
 void process_pattern(const char* pattern);
 

@@ -13,7 +13,6 @@
 
 #include <string.h>
 
-#include "driver/image_pause.h"
 #include "image/output_name.h"
 #include "image/pixel_rows.h"
 #include "platform/files.h"
@@ -42,10 +41,30 @@ private:
     uint8_t* at_;
 };
 
-}  // namespace
+// The output file named in out_path could not be made or written.
+[[noreturn]] void fail_on_output(const char* message, const char* problem) {
+    ErrorLine line;
+    add_output_path(line);
+    line.add(": ").add(problem).send();
+    abort_with(message, status_failed);
+}
 
-void write_bmp_header(Stream* output, int16_t width, int16_t height, int16_t colours) {
-    const PixelFormat& format = pixel_format_of_colours(colours);
+[[noreturn]] void fail_writing(void) { fail_on_output(msg_cannot_write, "cannot write"); }
+
+// The output file, created with mode "wb"; when it cannot be created the run ends.
+Stream* create_or_abort(const char* path) {
+    Stream* output = ef_open(path, "wb");
+    if (!output) fail_on_output(msg_cannot_create, "cannot create");
+    return output;
+}
+
+// As the standard write; fewer items written than asked end the run.
+void write_or_abort(const void* data, uint16_t item_size, uint16_t count, Stream* output) {
+    if (count > 0 && stream_write(data, item_size, count, output) < count) fail_writing();
+}
+
+// The 54-byte header and, for the formats with a palette, the colour table from it.
+void write_bmp_header(Stream* output, const PixelFormat& format, int16_t width, int16_t height) {
     uint16_t stride = (uint16_t)(bmp_row_bytes(format, width) + bmp_row_padding(format, width));
     int32_t image_size = (int32_t)stride * height;
 
@@ -72,60 +91,24 @@ void write_bmp_header(Stream* output, int16_t width, int16_t height, int16_t col
         write_or_abort(program.palette, 4, (uint16_t)format.palette_entries, output);
 }
 
-namespace {
-
-// The output file named in out_path could not be made or written.
-[[noreturn]] void fail_on_output(const char* message, const char* problem) {
-    ErrorLine line;
-    add_output_path(line);
-    line.add(": ").add(problem).send();
-    abort_with(message, status_failed);
-}
-
-[[noreturn]] void fail_writing(void) { fail_on_output(msg_cannot_write, "cannot write"); }
-
-}  // namespace
-
-Stream* create_or_abort(const char* path) {
-    Stream* output = ef_open(path, "wb");
-    if (!output) fail_on_output(msg_cannot_create, "cannot create");
-    return output;
-}
-
-uint16_t write_or_abort(const void* data, uint16_t item_size, uint16_t count, Stream* output) {
-    if (count == 0) return 0;
-    uint16_t written = stream_write(data, item_size, count, output);
-    if (written < count) fail_writing();
-    return written;
-}
-
-namespace {
-
-// count bytes of whole pixels of a BMP row at out (whole bytes of two pixels for 4-bit
-// rows), made from the TIM bytes at in.
-void convert_pixels(const uint8_t* in, BmpRow conversion, uint8_t* out, uint16_t count) {
-    if (conversion == BmpRow::as_read)
-        memcpy(out, in, count);
-    else if (conversion == BmpRow::nibbles_swapped)
-        nibbles_swapped(in, out, count);
-    else
-        bgr_row_from_15(in, out, (int16_t)(count / 3));
-}
-
-// The same, from the input read on from where it stands.
-void make_pixels(Stream* input, BmpRow conversion, uint8_t* out, uint16_t count) {
-    if (conversion != BmpRow::bgr_from_15) {
+// count bytes of whole pixels of a BMP row at out, made from the input read on from where it
+// stands. Rows that take as many bytes in the file as in the BMP are read in place.
+void make_pixels(Stream* input, const PixelFormat& format, uint8_t* out, uint16_t count) {
+    if (format.tim_bits == format.bmp_bits) {
         read_row(input, out, count);
-        if (conversion == BmpRow::nibbles_swapped) nibbles_swapped(out, out, count);
+        convert_row(format.bmp_row, out, out, count);
         return;
     }
     uint8_t in[max_row_bytes_in];  // the input of a whole row of the widest image
-    for (uint16_t done = 0; count - done >= 3;) {
-        uint16_t pixels = (uint16_t)((count - done) / 3);
-        if (pixels > sizeof in / 2) pixels = sizeof in / 2;
-        read_row(input, in, (uint16_t)(2 * pixels));
-        bgr_row_from_15(in, out + done, (int16_t)pixels);
-        done = (uint16_t)(done + 3 * pixels);
+    // The smallest piece of whole pixels, in the BMP and in the file.
+    uint16_t unit = (uint16_t)((format.bmp_bits + 7) / 8);
+    uint16_t unit_in = (uint16_t)(unit * format.tim_bits / format.bmp_bits);
+    for (uint16_t done = 0; count - done >= unit;) {
+        uint16_t units = (uint16_t)((count - done) / unit);
+        if (units > sizeof in / unit_in) units = (uint16_t)(sizeof in / unit_in);
+        read_row(input, in, (uint16_t)(units * unit_in));
+        convert_row(format.bmp_row, in, out + done, (uint16_t)(units * unit));
+        done = (uint16_t)(done + units * unit);
     }
 }
 
@@ -141,9 +124,7 @@ public:
              int16_t width, int16_t div, int16_t mul, int32_t rows)
         : input_(input),
           image_(image),
-          conversion_(format.bmp_row),
-          tim_bits_(format.tim_bits),
-          bmp_bits_(format.bmp_bits),
+          format_(format),
           // The smallest piece of whole pixels: a byte, or the three bytes of a 24-bit pixel.
           unit_((uint16_t)((format.bmp_bits + 7) / 8)),
           in_bytes_(tim_row_bytes(format, width)),
@@ -193,11 +174,11 @@ private:
         uint16_t whole = (uint16_t)(size / unit_ * unit_);
         if (piece > whole) piece = whole;
         if (piece > 0 && image_) {
-            uint32_t in_from = (uint32_t)from * tim_bits_ / bmp_bits_;
-            convert_pixels(image_ + source_row(row) * in_bytes_ + in_from, conversion_, at, piece);
+            uint32_t in_from = (uint32_t)from * format_.tim_bits / format_.bmp_bits;
+            convert_row(format_.bmp_row, image_ + source_row(row) * in_bytes_ + in_from, at, piece);
         } else if (piece > 0) {
             if (from == 0) ef_seek_sum(input_, start_, source_row(row) * in_bytes_);
-            make_pixels(input_, conversion_, at, piece);
+            make_pixels(input_, format_, at, piece);
         }
         if (from + piece < pixel_bytes_) return piece;
         uint16_t padding = (uint16_t)(stride_ - from - piece);
@@ -211,8 +192,7 @@ private:
 
     Stream* input_;
     const uint8_t* image_;  // the held image in place, or null
-    BmpRow conversion_;
-    uint16_t tim_bits_, bmp_bits_;
+    const PixelFormat& format_;
     uint16_t unit_, in_bytes_, pixel_bytes_, stride_;
     int16_t div_, mul_;
     int32_t start_;      // the first pixel of the top source row
@@ -222,12 +202,12 @@ private:
 
 }  // namespace
 
-int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_t height,
-                 int16_t div, int16_t mul) {
+void save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_t height, int16_t div,
+              int16_t mul) {
     int32_t out_height = (int32_t)height * mul / div;
     claim_output_name();
     Stream* output = create_or_abort(program.out_path);
-    write_bmp_header(output, width, (int16_t)out_height, format.bmp_colours);
+    write_bmp_header(output, format, width, (int16_t)out_height);
     int32_t start = ef_tell(input);
     int32_t image_bytes = (int32_t)tim_row_bytes(format, width) * height;
     RowMaker rows(input, start, ef_lend(input, image_bytes), format, width, div, mul, out_height);
@@ -241,22 +221,4 @@ int16_t save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_
     // Buffered bytes reach the disk at the close: a failure there is a failed write too.
     if (ef_close(output) != 0) fail_writing();
     ef_seek_sum(input, start, image_bytes);
-    return image_pause();
-}
-
-int16_t save_bmp_4(Stream* input, int16_t width, int16_t height) {
-    return save_bmp(input, format_4bit, width, height, 1, 1);
-}
-
-int16_t save_bmp_8(Stream* input, int16_t width, int16_t height) {
-    return save_bmp(input, format_8bit, width, height, 1, 1);
-}
-
-int16_t save_bmp_15(Stream* input, int16_t width, int16_t height) {
-    return save_bmp(input, format_15bit, width, height, 1, 1);
-}
-
-int16_t save_bmp_15_stretched(Stream* input, int16_t width, int16_t height, int16_t div,
-                              int16_t mul) {
-    return save_bmp(input, format_15bit, width, height, div, mul);
 }

@@ -1,47 +1,35 @@
 // The pixel formats handled, in one table: how the TIM reader knows each one, how many bytes
-// its rows take, how the feeds show a row and how the writers turn it into a BMP row. The
+// its rows take, how the feeds show a row and how the writers turn it into a BMP row. A new
+// TIM mode is a row here and, where no conversion of pixel_rows fits, one more RowKind. The
 // stretch of one archive layout is a parameter of the feeds and writers, not a format.
 #pragma once
 #include <stdint.h>
 
-// The BMP header's colour code: 16 and 256 are colour-table sizes; 1677 is the code of a
-// 24-bit file, which has no table.
-enum : int16_t { colours_16 = 16, colours_256 = 256, colours_24bit = 1677 };
-
-// How a TIM row becomes a BMP row.
-enum class BmpRow : uint8_t {
-    nibbles_swapped,  // TIM keeps the left pixel in the low nibble, BMP in the high one
+// How a TIM row becomes a BMP or a display row (convert_row in pixel_rows.h).
+enum class RowKind : uint8_t {
     as_read,          // palette indices, unchanged
+    nibbles_swapped,  // 4-bit: TIM keeps the left pixel in the low nibble, BMP in the high one
+    nibbles_split,    // 4-bit: one palette index per pixel
     bgr_from_15,      // each 16-bit pixel to blue, green, red
-};
-
-// How a TIM row is shown.
-enum class ShownRow : uint8_t {
-    nibbles_split,  // one palette index per pixel, to show_rows_8
-    as_read,        // palette indices, unchanged, to show_rows_8
-    bgr_from_15,    // blue, green, red per pixel, to show_rows_24c
 };
 
 struct PixelFormat {
     uint16_t tim_flags;         // the low half of the TIM flag word
     int16_t palette_entries;    // CLUT entries read and colour-table entries written; 0: none
     uint16_t tim_bits;          // bits per pixel of a TIM row
-    int16_t bmp_colours;        // the BMP header's colour code
     uint16_t bmp_bits;          // bits per pixel of a BMP row
     uint16_t bmp_pixel_offset;  // where a BMP file's rows begin: headers and colour table
-    BmpRow bmp_row;
-    ShownRow shown_row;
+    RowKind bmp_row;
+    RowKind shown_row;
+    uint16_t shown_bits;  // 8: palette indices for show_rows_8; 24: blue, green, red triples
 };
 
 inline constexpr PixelFormat pixel_formats[] = {
-    // TIM flags, palette, TIM bits, colours, BMP bits, pixel offset, BMP row, shown row
-    {8, 16, 4, colours_16, 4, 118, BmpRow::nibbles_swapped, ShownRow::nibbles_split},
-    {9, 256, 8, colours_256, 8, 1078, BmpRow::as_read, ShownRow::as_read},
-    {2, 0, 16, colours_24bit, 24, 54, BmpRow::bgr_from_15, ShownRow::bgr_from_15},
+    // TIM flags, palette, TIM bits, BMP bits, pixel offset, BMP row, shown row, shown bits
+    {8, 16, 4, 4, 118, RowKind::nibbles_swapped, RowKind::nibbles_split, 8},
+    {9, 256, 8, 8, 1078, RowKind::as_read, RowKind::as_read, 8},
+    {2, 0, 16, 24, 54, RowKind::bgr_from_15, RowKind::bgr_from_15, 24},
 };
-inline constexpr const PixelFormat& format_4bit = pixel_formats[0];
-inline constexpr const PixelFormat& format_8bit = pixel_formats[1];
-inline constexpr const PixelFormat& format_15bit = pixel_formats[2];
 
 // The file header and the info header come before the colour table.
 enum : uint16_t {
@@ -63,16 +51,9 @@ constexpr const PixelFormat* pixel_format_of_tim(uint16_t flags) {
     return nullptr;
 }
 
-// The format of a header colour code; every code but 16 and 256 is a 24-bit file.
-constexpr const PixelFormat& pixel_format_of_colours(int16_t colours) {
-    for (const PixelFormat& f : pixel_formats)
-        if (f.bmp_colours == colours) return f;
-    return format_15bit;
-}
-
 // Pixels across a TIM row of width_words 16-bit units.
 constexpr int16_t tim_pixels(const PixelFormat& format, uint16_t width_words) {
-    return (int16_t)(width_words * (16 / format.tim_bits));
+    return (int16_t)((int32_t)width_words * 16 / format.tim_bits);
 }
 
 // Bytes of one TIM row; a 4-bit row of an odd width ends in half a byte.

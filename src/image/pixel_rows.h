@@ -1,8 +1,10 @@
 // Pixel rows: reading one from the input stream, and turning TIM rows into display and
-// BMP rows. The row buffers of the readers and writers are sized from the limits here.
+// BMP rows, one conversion for the writers and the feeds alike. The row buffers of the
+// readers and writers are sized from the limits here.
 #pragma once
 #include <stdint.h>
 
+#include "image/pixel_formats.h"
 #include "platform/files.h"
 
 // A TIM is converted whole up to the size of the PlayStation frame buffer: 1024 16-bit
@@ -42,13 +44,7 @@ inline void bgr_from_15(uint16_t word, uint8_t* bgr) {
 // Reads length bytes; whatever the stream no longer holds is filled with zero bytes.
 void read_row(Stream* stream, uint8_t* row, uint16_t length);
 
-// A row of width 16-bit pixels (little-endian bytes) into width blue, green, red triples.
-void bgr_row_from_15(const uint8_t* pixels, uint8_t* bgr, int16_t width);
-
-// A row of bytes with two 4-bit pixels each, left pixel in the low nibble, into one palette
-// index per pixel; width is the pixel count and even.
-void indices_from_nibbles(const uint8_t* packed, uint8_t* indices, int16_t width);
-
-// A 4-bit row from TIM order (left pixel in the low nibble) to BMP order (in the high one);
-// in and out may be the same row.
-void nibbles_swapped(const uint8_t* in, uint8_t* out, uint16_t length);
+// out_bytes bytes of whole pixels of a row of the kind, made from the TIM pixels at in (for
+// the 4-bit kinds every byte holds two of them, left pixel in the low nibble). in and out
+// may be the same row where both take the same bytes (as_read, nibbles_swapped).
+void convert_row(RowKind kind, const uint8_t* in, uint8_t* out, uint16_t out_bytes);

@@ -24,6 +24,24 @@ struct Stretch {
     int16_t div, mul;  // 1, 1 for none
 };
 
+// Reads count 16-bit CLUT entries into palette entries 0 to count - 1 and loads the palette.
+void clut_to_palette(Stream* stream, int16_t count) {
+    // Room for the largest CLUT, 256 entries of 2 bytes. Entries that the file does not
+    // hold any more come out black.
+    uint8_t clut[256 * 2];
+    uint16_t entries = ef_read(clut, 2, (uint16_t)count, stream);
+    for (int16_t i = 0; i < count; ++i) {
+        uint8_t* entry = program.palette[i];
+        if (i < (int16_t)entries) {
+            bgr_from_15(read_u16(clut + 2 * i), entry);
+        } else {
+            entry[0] = entry[1] = entry[2] = 0;
+        }
+        entry[3] = 0;
+    }
+    load_palette();
+}
+
 bool size_handled(uint16_t width_words, uint16_t height) {
     return width_words <= (uint16_t)tim_max_width_words && height <= (uint16_t)tim_max_height;
 }
@@ -77,21 +95,4 @@ int16_t tim_read(Stream* stream) { return read_tim(stream, Stretch{1, 1}); }
 
 int16_t tim_read_stretched(Stream* stream, int16_t div, int16_t mul) {
     return read_tim(stream, Stretch{div, mul});
-}
-
-void clut_to_palette(Stream* stream, int16_t count) {
-    // Room for the largest CLUT, 256 entries of 2 bytes. Entries that the file does not
-    // hold any more come out black.
-    uint8_t clut[256 * 2];
-    uint16_t entries = ef_read(clut, 2, (uint16_t)count, stream);
-    for (int16_t i = 0; i < count; ++i) {
-        uint8_t* entry = program.palette[i];
-        if (i < (int16_t)entries) {
-            bgr_from_15(read_u16(clut + 2 * i), entry);
-        } else {
-            entry[0] = entry[1] = entry[2] = 0;
-        }
-        entry[3] = 0;
-    }
-    load_palette();
 }

@@ -10,5 +10,3 @@
 int16_t tim_read(Stream* stream);
 // As tim_read, but 15-bit images are shown and written height * mul / div lines tall.
 int16_t tim_read_stretched(Stream* stream, int16_t div, int16_t mul);
-// Reads count 16-bit CLUT entries into palette entries 0 to count - 1 and loads the palette.
-void clut_to_palette(Stream* stream, int16_t count);

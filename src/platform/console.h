@@ -21,6 +21,11 @@ void console_report(const char* line);
 // function 06h with DL = FFh): 0 to 255, or -1 when none is waiting.
 int16_t key_poll(void);
 
+// The program begins (1) or ends (0) its wait for a key after an image; the keys it polls
+// in between, once those typed ahead are drained, are what a person presses at the pause.
+// DOS and the host need not know; the simulator presses its scripted keys only then.
+void key_wait(int16_t waiting);
+
 // Ends the process with the status. Open streams are flushed and closed.
 [[noreturn]] void sys_exit(int16_t status);
 

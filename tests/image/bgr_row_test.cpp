@@ -37,7 +37,8 @@ std::vector<uint8_t> bytes_of(const std::vector<uint16_t>& words, size_t skew) {
 std::vector<uint8_t> converted(const std::vector<uint16_t>& words, size_t skew) {
     std::vector<uint8_t> in = bytes_of(words, skew);
     std::vector<uint8_t> out(skew + 3 * words.size() + 64, 0xA5);
-    bgr_row_from_15(in.data() + skew, out.data() + skew, (int16_t)words.size());
+    convert_row(RowKind::bgr_from_15, in.data() + skew, out.data() + skew,
+                (uint16_t)(3 * words.size()));
     return std::vector<uint8_t>(out.begin() + (long)skew, out.end());
 }
 
@@ -100,8 +101,8 @@ TEST_P(NibbleRow, EveryLengthUpTo300) {
         std::vector<uint8_t> meant(length);
         for (size_t i = 0; i < length; ++i) meant[i] = (uint8_t)((in[i] & 0x0F) << 4 | in[i] >> 4);
         std::vector<uint8_t> apart(length + 1u, 0xA5), in_place = in;
-        nibbles_swapped(in.data(), apart.data(), length);
-        nibbles_swapped(in_place.data(), in_place.data(), length);
+        convert_row(RowKind::nibbles_swapped, in.data(), apart.data(), length);
+        convert_row(RowKind::nibbles_swapped, in_place.data(), in_place.data(), length);
         ASSERT_TRUE(std::equal(meant.begin(), meant.end(), apart.begin())) << length;
         ASSERT_EQ(apart[length], 0xA5) << length << ": written past the row";
         ASSERT_TRUE(std::equal(meant.begin(), meant.end(), in_place.begin())) << length;

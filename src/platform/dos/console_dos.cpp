@@ -36,6 +36,9 @@ int16_t key_poll(void) {
     return r.zero() ? -1 : (int16_t)(uint8_t)r.eax;
 }
 
+// The BIOS keyboard needs no word of a wait.
+void key_wait(int16_t) {}
+
 void sys_exit(int16_t status) {
     streams_close_all();
     Registers r;

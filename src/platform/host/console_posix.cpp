@@ -72,6 +72,9 @@ int16_t key_poll(void) {
     return n == 1 ? (int16_t)c : -1;
 }
 
+// The host converts and never waits.
+void key_wait(int16_t) {}
+
 void sys_exit(int16_t status) {
     terminal_restore();
     streams_discard_all();  // an output still open is unfinished

@@ -14,6 +14,8 @@ void console_report(const char* line) { sim::current().report(line); }
 
 int16_t key_poll(void) { return sim::current().key_poll(); }
 
+void key_wait(int16_t waiting) { sim::current().key_wait(waiting != 0); }
+
 void sys_exit(int16_t status) { sim::current().exit(status); }
 
 // A PC-98 takes the DOS command line: nothing behind the output folder counts.

@@ -6,7 +6,6 @@
 #include "driver/paclook_main.h"
 #include "platform/posix/host_disk.h"
 #include "platform/posix/streams_posix.h"
-#include "shared/program_state.h"
 
 namespace sim {
 
@@ -71,7 +70,7 @@ RunResult Machine::run_on_machine(const std::function<void()>& body) {
     console_names_.clear();
     reports_.clear();
     hardware_.trace.clear();
-    empty_polls_ = 0;
+    key_wait(false);  // a run ended in a wait leaves none behind
     end_ = RunEnd::exited;
     status_ = 0;
     last_key_ = -1;
@@ -93,7 +92,6 @@ RunResult Machine::run_on_machine(const std::function<void()>& body) {
 }
 
 void Machine::console_write(const void* bytes, uint16_t length, ConsoleText kind) {
-    ++activity_;
     if (kind == ConsoleText::name) console_names_.push_back({console_.size(), length});
     console_.append(static_cast<const char*>(bytes), length);
     if (console_hook_) console_hook_(static_cast<const char*>(bytes), length, kind);
@@ -104,27 +102,24 @@ void Machine::report(const char* line) {
     reports_ += '\n';
 }
 
-// A pause waits only while the program's key wait is on, and then after it has polled an
-// empty buffer three times with nothing else in between (once for ESC and once to drain the
-// buffer before it starts to wait): only then is the next scripted key pressed.
+// Scripted keys are pressed only while the program waits for one: the first empty poll of
+// a wait ends its drain of the keys typed ahead, the next is the wait itself.
 int16_t Machine::key_poll() {
     if (poll_hook_) poll_hook_();
     if (!buffer_.empty()) {
         uint8_t key = buffer_.front();
         buffer_.pop_front();
-        empty_polls_ = 0;
         return last_key_ = key;
     }
-    if (program.wait_key == 0) return -1;
-    empty_polls_ = (empty_poll_at_ == activity_) ? empty_polls_ + 1 : 1;
-    empty_poll_at_ = activity_;
-    if (empty_polls_ < 3) return -1;
-    if (empty_polls_ == 3 && wait_hook_) wait_hook_();
+    if (!waiting_) return -1;
+    if (!drained_) {
+        drained_ = true;
+        return -1;
+    }
+    if (wait_hook_) wait_hook_();
     if (pressed_.empty()) end_run(RunEnd::waiting_for_keys, 0);
     uint8_t key = pressed_.front();
     pressed_.pop_front();
-    empty_polls_ = 0;
-    ++activity_;
     return last_key_ = key;
 }
 

@@ -91,9 +91,12 @@ public:
     void console_write(const void* bytes, uint16_t length, ConsoleText kind = ConsoleText::program);
     void report(const char* line);
     int16_t key_poll();
+    void key_wait(bool waiting) {
+        waiting_ = waiting;
+        drained_ = false;
+    }
     [[noreturn]] void exit(int16_t status);
     void activity() {
-        ++activity_;
         if (activity_hook_) activity_hook_();
     }
 
@@ -113,9 +116,8 @@ private:
     std::string console_;
     std::vector<ConsoleSpan> console_names_;
     std::string reports_;
-    uint64_t activity_ = 0;  // machine accesses other than key polls
-    uint64_t empty_poll_at_ = ~0ull;
-    int empty_polls_ = 0;
+    bool waiting_ = false;  // the program waits for a key after an image
+    bool drained_ = false;  // and has drained the keys typed ahead
     void* jump_ = nullptr;  // where the run's exit returns to
     RunEnd end_ = RunEnd::exited;
     int16_t status_ = 0;
