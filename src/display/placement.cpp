@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "display/board_backend.h"
+#include "display/board_screen.h"
 #include "display/display_state.h"
 #include "display/dither.h"
 #include "display/pc9821.h"

@@ -1,4 +1,4 @@
-// The accelerator board's side of the display: palette, palette-index rows and
+// The accelerator board's screen: palette, palette-index rows and
 // 16-bit colour rows, over the board routines of platform/board.h.
 #pragma once
 #include <stdint.h>

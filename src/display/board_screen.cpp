@@ -1,4 +1,4 @@
-#include "display/board_backend.h"
+#include "display/board_screen.h"
 
 #include "platform/board.h"
 #include "shared/program_state.h"
