@@ -1,13 +1,55 @@
 #include "display/board_screen.h"
 
+#include "display/display_state.h"
+#include "display/pc9821.h"
 #include "platform/board.h"
+#include "platform/hardware.h"
 #include "shared/program_state.h"
 
 namespace {
 
-enum : int16_t { put_native = 1 };  // board_put_rect: the board's own pixel format
+enum : int16_t {
+    put_native = 1,          // board_put_rect: the board's own pixel format
+    board_keep_palette = 1,  // board_restore: the palette the program loaded stays
+};
+
+void switch_board_mode(int16_t mode) {
+    board_set_mode(mode);
+    board_clear();  // the picture after a mode change is undefined
+}
+
+// Any part of the last image left uncovered clears all of it.
+void clear_board(int16_t width, int16_t height, int16_t ox, int16_t oy) {
+    if (width < display.last_width || height < display.last_height)
+        board_fill(ox, oy, (int16_t)(ox + display.last_width - 1),
+                   (int16_t)(oy + display.last_height - 1), 0);
+}
+
+// The palette mode lost the image palette while the board was in its direct mode.
+void to_palette_mode(void) {
+    switch_board_mode(board_mode_palette);
+    board_load_palette();
+}
+
+void to_direct_mode(void) { switch_board_mode(board_mode_direct); }
+
+void restore_board(void) {
+    board_restore(board_keep_palette);
+    mem_write(segment_e000, 0, display.e_plane_save, sizeof display.e_plane_save);
+}
 
 }  // namespace
+
+const Screen board_screen = {
+    board_load_palette,  // load_palette
+    board_output,        // prepare
+    clear_board,         // clear
+    to_palette_mode,     // to_palette
+    to_direct_mode,      // to_true_colour
+    board_put_rows_8,    // rows_8
+    board_put_rows_16,   // rows_24
+    restore_board,       // restore
+};
 
 void board_load_palette(void) {
     for (int16_t i = 0; i < 256; ++i) {
