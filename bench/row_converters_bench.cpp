@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "display/board_backend.h"
+#include "display/board_screen.h"
 #include "display/dither.h"
 #include "image/pixel_rows.h"
 #include "platform/simd/vector_rows_simd.h"

@@ -2,9 +2,11 @@
 #pragma once
 #include <stdint.h>
 
+#include "display/screen.h"
 #include "shared/program_state.h"
 
 struct DisplayState {
+    const Screen* screen = &no_screen;  // picked by display_detect
     int16_t last_width = screen_width;  // the image last shown; the first image clears as
     int16_t last_height = 512;          // if a 640 x 512 image had been shown before it
     int16_t was_256_mode = 0;           // the PC-9821 was in its 256-colour mode at start

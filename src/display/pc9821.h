@@ -1,7 +1,9 @@
-// The PC-9821 hardware that the display reaches directly (ports, segments), and the
-// 256-colour frame buffer and analogue palette behind them.
+// The PC-9821 hardware that the display reaches directly (ports, segments), its
+// 256-colour screen, and the frame buffer and analogue palette behind it.
 #pragma once
 #include <stdint.h>
+
+#include "display/screen.h"
 
 enum : uint16_t {
     port_mode_flip_flop_2 = 0x6A,  // one OUT per mode bit (value = bit number << 1 | state)
@@ -25,12 +27,21 @@ enum : uint16_t {
     bank_bytes = 32768,
 };
 
+// The 640 x 480 256-colour screen, in use once start_256_mode has switched it on; at the
+// exit the 16-colour planes come back, or the mode the user had stays on, dimmed.
+extern const Screen pc9821_screen;
+// Into the 256-colour mode with the text screen hidden, noting what to restore at the exit.
+void start_256_mode(void);
+
 // The frame buffer: rows of palette indices through the bank-switched window.
 // Rows starting left of, above, right of or below the screen are dropped whole; a row
 // running past column 639 is cut there.
 void vram_put_row(int16_t x, int16_t y, int16_t length, const uint8_t* row);
 // count rows of length bytes, packed; row i goes to y + i.
 void vram_put_rows(int16_t x, int16_t y, int16_t length, int16_t count, const uint8_t* rows);
+// A rectangle set to the palette index, cut to 640 columns; nothing unless this is the
+// screen in use.
+void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t value);
 
 // The analogue palette: the image palette, the colour cube, the dimming.
 // All 256 entries of the shared palette, index first, then green, red, blue.

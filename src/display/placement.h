@@ -1,5 +1,5 @@
 // The display's face towards the image conversion: palette load, screen preparation,
-// clearing, palette depth and the row operations, each dispatched on display_mode.
+// clearing, palette depth and the row operations, each handed to the screen in use.
 #pragma once
 #include <stdint.h>
 
@@ -16,5 +16,3 @@ void show_rows_8(int16_t x, int16_t y, int16_t width, int16_t count, const uint8
 // the screen, height being the whole image's.
 void show_rows_24c(int16_t x, int16_t y, int16_t width, int16_t count, const uint8_t* rows,
                    int16_t height);
-// A rectangle of the PC-9821's frame buffer set to the palette index; nothing on the board.
-void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t value);

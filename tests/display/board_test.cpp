@@ -1,9 +1,9 @@
-// The board back-end and the simulated board's rules.
+// The board's screen and the simulated board's rules.
 #include "platform/board.h"
 
 #include <gtest/gtest.h>
 
-#include "display/board_backend.h"
+#include "display/board_screen.h"
 #include "shared/program_state.h"
 #include "support/sim_machine.h"
 

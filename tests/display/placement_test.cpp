@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "display/detect.h"
 #include "display/display_state.h"
+#include "display/pc9821.h"
 #include "platform/board.h"
 #include "shared/program_state.h"
 #include "support/sim_machine.h"
@@ -48,7 +50,7 @@ TEST(Clearing, Pc9821ClearsTheBandsTheNewImageLeaves) {
         fixture::SimMachine m{sim::MachineKind::pc9821_16};
         m.call([&] {
             for (uint8_t v : {0x07, 0x21, 0x69, 0x06}) m.hw().pc98.out(0x6A, v);
-            program.display_mode = 1;
+            display_use(1);
             display.last_width = c.last_w;
             display.last_height = c.last_h;
             std::fill(m.hw().pc98.vram.begin(), m.hw().pc98.vram.end(), 0xFF);
@@ -69,7 +71,7 @@ TEST(Clearing, BoardFillsTheLastImageWhenTheNewOneIsSmaller) {
     for (const ClearCase& c : clear_cases) {
         fixture::SimMachine m{sim::MachineKind::pc9821_16, true};
         m.call([&] {
-            program.display_mode = 2;
+            display_use(2);
             display.last_width = c.last_w;
             display.last_height = c.last_h;
             clear_previous(c.w, c.h);
@@ -83,7 +85,7 @@ TEST(Clearing, BoardFillsTheLastImageWhenTheNewOneIsSmaller) {
 TEST(Clearing, ConverterModeOnlyRecordsTheSize) {
     fixture::SimMachine m{sim::MachineKind::pc9821_16, true};
     m.call([&] {
-        program.display_mode = 0;
+        display_use(0);
         clear_previous(100, 50);
         prepare_screen(1);
         load_palette();
@@ -101,7 +103,7 @@ int count_starting(const std::vector<std::string>& trace, const std::string& pre
 TEST(PaletteDepth, Pc9821LoadsTheCubeOnceOnTheFirstTrueColourRow) {
     fixture::SimMachine m{sim::MachineKind::pc9821_16};
     m.call([&] {
-        program.display_mode = 1;
+        display_use(1);
         uint8_t bgr[3 * 4] = {}, idx[4] = {};
         show_rows_24c(0, 0, 4, 1, bgr, 2);
         EXPECT_EQ(count_starting(m.trace(), "out A8"), 216);
@@ -120,7 +122,7 @@ TEST(PaletteDepth, Pc9821LoadsTheCubeOnceOnTheFirstTrueColourRow) {
 TEST(PaletteDepth, BoardSwitchesModeClearsAndReloadsThePalette) {
     fixture::SimMachine m{sim::MachineKind::pc9801, true};
     m.call([&] {
-        program.display_mode = 2;
+        display_use(2);
         ASSERT_EQ(board_set_mode(2), 0);
         m.clear_trace();
         uint8_t bgr[3 * 320] = {}, idx[4] = {};
@@ -158,7 +160,7 @@ TEST(Placement, TrueColourRowsAreCentredNeverAboveOrLeftOfTheScreen) {
     for (const CentreCase& c : cases) {
         fixture::SimMachine m{sim::MachineKind::pc9801, true};
         m.call([&] {
-            program.display_mode = 2;
+            display_use(2);
             program.palette_depth = 24;
             std::vector<uint8_t> bgr(3 * c.width);
             show_rows_24c(0, c.y, c.width, 1, bgr.data(), c.height);
@@ -170,7 +172,7 @@ TEST(Placement, TrueColourRowsAreCentredNeverAboveOrLeftOfTheScreen) {
 TEST(Placement, PaletteRowsKeepTheirPositionAndPrepareSelectsTheBoard) {
     fixture::SimMachine m{sim::MachineKind::pc9801, true};
     m.call([&] {
-        program.display_mode = 2;
+        display_use(2);
         uint8_t idx[1280] = {};
         show_rows_8(-320, -16, 1280, 1, idx);
         prepare_screen(1);
@@ -183,13 +185,13 @@ TEST(Placement, FillRectIsCutTo640ColumnsAndOnlyOnThePc9821) {
     fixture::SimMachine m{sim::MachineKind::pc9821_16};
     m.call([&] {
         for (uint8_t v : {0x07, 0x21, 0x69, 0x06}) m.hw().pc98.out(0x6A, v);
-        program.display_mode = 1;
+        display_use(1);
         fill_rect(0, 478, 700, 4, 7);
         EXPECT_EQ(m.trace(),
                   (std::vector<std::string>{"write16 E000:0004 0009", "write A800:2B00 640",
                                             "write16 E000:0004 0009", "write A800:2D80 640"}));
         EXPECT_EQ(m.hw().pc98.vram[479 * 640 + 639], 7);
-        program.display_mode = 2;
+        display_use(2);
         m.clear_trace();
         fill_rect(0, 0, 10, 10, 1);
         EXPECT_TRUE(m.trace().empty());

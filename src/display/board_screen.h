@@ -1,7 +1,13 @@
-// The accelerator board's side of the display: palette, palette-index rows and
-// 16-bit colour rows, over the board routines of platform/board.h.
+// The accelerator board's screen: palette, palette-index rows and 16-bit colour rows,
+// over the board routines of platform/board.h.
 #pragma once
 #include <stdint.h>
+
+#include "display/screen.h"
+
+// The board in its 256-colour mode from start-up on; its mode, its picture on the monitor
+// and the E plane are put back at the exit.
+extern const Screen board_screen;
 
 // All 256 entries of the shared palette, as red, green, blue.
 void board_load_palette(void);
