@@ -10,8 +10,7 @@ enum : uint16_t { path_max = 1024 };
 // Longest output file name behind the prefix: 8 + 4 characters ("NAME0012.bmp" is less).
 enum : uint16_t { out_name_max = 12 };
 
-// What display_mode holds: set once at start-up, after which every display operation
-// dispatches on it.
+// What display_mode holds: set once at start-up, when the display picks its screen by it.
 enum : int16_t {
     display_undetected = -1,
     display_none = 0,    // nothing is shown: the program converts
