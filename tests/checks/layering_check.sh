@@ -39,7 +39,7 @@ for dir in $logic_dirs; do
 done
 
 while read -r build files; do
-  [ "$build" = logic ] && continue
+  case $build in logic | *-flags) continue ;; esac
   folders=$(for f in $files; do dirname "$f"; done | sort -u)
   for folder in $folders; do
     for f in "$top/$folder"/*; do
