@@ -63,3 +63,4 @@ ExternalProject_Add(paclook_web
   INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_directory <BINARY_DIR>/site ${PACLOOK_WEB_SITE}
     ${fflate_copy}
   BUILD_ALWAYS 1)
+list(APPEND PACLOOK_BUILT web)
