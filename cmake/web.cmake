@@ -86,7 +86,9 @@ endif()
 # build/web-npm; its browser build goes into the site, so nothing is fetched at run time.
 set(PACLOOK_WEB_NPM ${CMAKE_BINARY_DIR}/web-npm/node_modules)
 set(fflate_copy)
+set(fflate_files)
 if(EXISTS ${PACLOOK_WEB_NPM}/fflate/umd/index.js)
+  set(fflate_files ${PACLOOK_WEB_NPM}/fflate/umd/index.js ${PACLOOK_WEB_NPM}/fflate/LICENSE)
   set(fflate_copy
     COMMAND ${CMAKE_COMMAND} -E copy ${PACLOOK_WEB_NPM}/fflate/umd/index.js ${PACLOOK_WEB_SITE}/fflate.js
     COMMAND ${CMAKE_COMMAND} -E copy ${PACLOOK_WEB_NPM}/fflate/LICENSE ${PACLOOK_WEB_SITE}/fflate-LICENSE.txt)
@@ -94,7 +96,6 @@ else()
   message(STATUS "The web page offers no ZIP: fflate is not in ${PACLOOK_WEB_NPM} (./run-tests installs it)")
 endif()
 
-include(ExternalProject)
 ExternalProject_Add(paclook_web
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/web
   BINARY_DIR ${PACLOOK_WEB_DIR}/module
@@ -104,6 +105,7 @@ ExternalProject_Add(paclook_web
   BUILD_COMMAND ${em_env} ${PACLOOK_EMXX} --check
     COMMAND ${em_env} ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel ${web_jobs}
   INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_directory <BINARY_DIR>/site ${PACLOOK_WEB_SITE}
-    ${fflate_copy}
-  BUILD_ALWAYS 1)
+    ${fflate_copy})
+paclook_sub_build_inputs(paclook_web web ${PACLOOK_ROOT}/web/index.html ${PACLOOK_ROOT}/web/page.js
+  ${PACLOOK_ROOT}/web/page.css ${fflate_files})
 list(APPEND PACLOOK_BUILT web)
