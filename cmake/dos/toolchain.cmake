@@ -15,7 +15,9 @@ execute_process(COMMAND ${DOS_CLANG} -print-resource-dir
 
 # The code needs a 386 (32-bit registers in real mode); pointers, int and long are 32 bits.
 # Of the compiler's headers only stdint.h, stddef.h and stdarg.h serve freestanding; the
-# back-end's libc folder brings string.h.
-set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector -nostdinc -nostdinc++ -isystem ${DOS_CLANG_RESOURCE}/include")
+# back-end's libc folder brings string.h. The flags are those of builds.cmake, which the
+# freestanding check compiles the logic with too.
+include(${CMAKE_CURRENT_LIST_DIR}/../builds.cmake)
+string(JOIN " " CMAKE_CXX_FLAGS_INIT ${PACLOOK_DOS_FLAGS} -isystem ${DOS_CLANG_RESOURCE}/include)
 set(CMAKE_ASM_FLAGS_INIT "-m16")
 set(CMAKE_CXX_LINK_EXECUTABLE "<CMAKE_LINKER> <LINK_FLAGS> <OBJECTS> <LINK_LIBRARIES> -o <TARGET>")

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Calls go one way. No logic file includes a header of a subsystem above its own, in the
 # order driver, archive, image, display, stream, then shared and platform (only the image
-# pause is called from below), nor anything of the platform but its interface headers. No platform file includes a file
-# of a folder that a build taking it does not take: no build reaches another's files.
+# pause is called from below), nor anything of the platform but its interface headers, nor
+# reaches itself through its includes. No platform file includes a file of a folder that a
+# build taking it does not take: no build reaches another's files.
 #   layering_check.sh TOP CMAKE
 set -eu
 top=$1 cmake=$2
@@ -25,7 +26,7 @@ for dir in $logic_dirs; do
     own_level=$(level "$dir")
     for header in $(includes "$f"); do
       case $header in
-        shared/exit.h | driver/image_pause.h | shared/messages.h | stream/ef_stream.h) continue ;;
+        driver/image_pause.h) continue ;;
         platform/*/*)
           echo "src/$dir/${f##*/} includes $header, an implementation of the platform"
           status=1 ;;
@@ -38,8 +39,38 @@ for dir in $logic_dirs; do
   done
 done
 
+# The logic's includes as "from to" lines, then a depth-first walk that reports a file met
+# again while its own includes are being walked.
+circles=$(for dir in $logic_dirs; do
+  for f in "$top/src/$dir"/*; do
+    for header in $(includes "$f"); do
+      [ -f "$top/src/$header" ] && echo "src/$dir/${f##*/} src/$header"
+    done
+  done
+done | awk '
+  { includes[$1] = includes[$1] " " $2; files[$1] = 1 }
+  function walk(f,   list, n, i, k, line) {
+    if (state[f] == 2) return
+    if (state[f] == 1) {
+      for (k = depth; path[k] != f; k--) ;
+      line = f
+      for (k++; k <= depth; k++) line = line " includes " path[k]
+      print line " includes " f ", a circle"
+      return
+    }
+    state[f] = 1; path[++depth] = f
+    n = split(includes[f], list, " ")
+    for (i = 1; i <= n; i++) walk(list[i])
+    depth--; state[f] = 2
+  }
+  END { for (f in files) walk(f) }')
+if [ -n "$circles" ]; then
+  echo "$circles"
+  status=1
+fi
+
 while read -r build files; do
-  [ "$build" = logic ] && continue
+  case $build in logic | *-flags) continue ;; esac
   folders=$(for f in $files; do dirname "$f"; done | sort -u)
   for folder in $folders; do
     for f in "$top/$folder"/*; do
@@ -56,5 +87,5 @@ while read -r build files; do
 done <<END
 $builds
 END
-[ $status -eq 0 ] && echo "calls go one way: every include is of a layer below or of the same build"
+[ $status -eq 0 ] && echo "calls go one way: every include is of a layer below or of the same build, in no circle"
 exit $status
