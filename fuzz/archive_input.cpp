@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "bmp_check.h"
+#include "fixture/pac_builder.h"
 #include "scratch.h"
-#include "support/pac_builder.h"
 
 namespace fuzz {
 

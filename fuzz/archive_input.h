@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fixture/tim_builder.h"
 #include "machines.h"
-#include "support/tim_builder.h"
 
 namespace fuzz {
 

@@ -1,13 +1,13 @@
-// Fuzz target: a sparse archive of up to 4 GiB from arbitrary bytes (support/sparse_archive.h):
+// Fuzz target: a sparse archive of up to 4 GiB from arbitrary bytes (fixture/sparse_archive.h):
 // a few blocks at chosen offsets, holes elsewhere, which cost nothing on the memory file
 // system. Walked end to end by paclook -c GAME.PAC on the simulated machine, with 64 MiB of
 // expanded memory when byte 0 / 17 is even (an archive of 1 MiB and more is then mapped, a
 // smaller one read in, a larger one read from the file), without when it is odd.
 // Every file the run leaves must be one of the archive's output names and a finished BMP.
 #include "archive_input.h"
+#include "fixture/sparse_archive.h"
 #include "machines.h"
 #include "scratch.h"
-#include "support/sparse_archive.h"
 
 namespace {
 

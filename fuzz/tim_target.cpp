@@ -9,13 +9,13 @@
 #include <stdexcept>
 
 #include "bmp_check.h"
+#include "fixture/bmp_expect.h"
+#include "fixture/pac_builder.h"
 #include "image/tim_reader.h"
 #include "machines.h"
 #include "scratch.h"
 #include "shared/program_state.h"
 #include "stream/ef_stream.h"
-#include "support/bmp_expect.h"
-#include "support/pac_builder.h"
 
 using fixture::Bytes;
 

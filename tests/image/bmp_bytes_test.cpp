@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "fixture/bmp_expect.h"
+#include "fixture/patterns.h"
+#include "fixture/sim_machine.h"
 #include "image/output_name.h"
 #include "shared/program_state.h"
-#include "support/bmp_expect.h"
-#include "support/patterns.h"
-#include "support/sim_machine.h"
 
 using namespace fixture;
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "fixture/patterns.h"
+#include "fixture/sim_machine.h"
 #include "shared/program_state.h"
 #include "stream/ef_stream.h"
-#include "support/patterns.h"
-#include "support/sim_machine.h"
 
 using namespace fixture;
 

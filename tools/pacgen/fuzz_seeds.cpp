@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "support/pac_builder.h"
-#include "support/patterns.h"
-#include "support/sparse_archive.h"
+#include "fixture/pac_builder.h"
+#include "fixture/patterns.h"
+#include "fixture/sparse_archive.h"
 
 using namespace fixture;
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "support/bmp_expect.h"
+#include "fixture/bmp_expect.h"
 
 using fixture::Bytes;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "fixture/temp_dir.h"
 
 namespace fixture {
 

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "fixture/bmp_expect.h"
+#include "fixture/console_text.h"
+#include "fixture/patterns.h"
 #include "host_run.h"
 #include "platform/files.h"
 #include "platform/posix/host_disk.h"
 #include "platform/posix/streams_posix.h"
-#include "support/bmp_expect.h"
-#include "support/console_text.h"
-#include "support/patterns.h"
 
 using namespace fixture;
 namespace fs = std::filesystem;

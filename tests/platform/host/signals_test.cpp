@@ -17,9 +17,9 @@
 #include <map>
 #include <random>
 
+#include "fixture/console_text.h"
+#include "fixture/patterns.h"
 #include "host_run.h"
-#include "support/console_text.h"
-#include "support/patterns.h"
 
 using namespace fixture;
 

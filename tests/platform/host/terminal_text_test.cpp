@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "fixture/console_text.h"
+#include "fixture/patterns.h"
 #include "host_run.h"
-#include "support/console_text.h"
-#include "support/patterns.h"
 
 using namespace fixture;
 

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
+#include "fixture/bmp_expect.h"
+#include "fixture/pac_builder.h"
+#include "fixture/sim_machine.h"
+#include "fixture/tim_builder.h"
 #include "platform/posix/ems_pool.h"
 #include "stream/ef_stream.h"
-#include "support/bmp_expect.h"
-#include "support/pac_builder.h"
-#include "support/sim_machine.h"
-#include "support/tim_builder.h"
 
 using namespace fixture;
 
