@@ -105,9 +105,8 @@ TEST(SlotDirectory, AnEmptySlotInTheFullRowLeaves25Images) {
 
 TEST(OffsetTable, AnEntryOfAllOnesIsUsedWith24Added) {
     // FFFFFFFFh + 24 wraps to 23: an image placed there is read like any other.
-    Bytes pac(4 + 8, 0);
-    for (int i = 4; i < 8; ++i) pac[i] = 0xFF;
-    pac.resize(23, 0);
+    Bytes pac(entry_header_size - 1, 0);
+    put_u32_at(pac, offset_table_at, 0xFFFFFFFF);
     Bytes image = tiny(9);
     pac.insert(pac.end(), image.begin(), image.end());
     while ((pac.size() & 0xFFFF) != 0x5DE8) pac.push_back(0);

@@ -14,11 +14,6 @@ using namespace fixture;
 
 namespace {
 
-Bytes with_u16(Bytes b, size_t at, uint16_t v) {
-    b[at] = (uint8_t)v, b[at + 1] = (uint8_t)(v >> 8);
-    return b;
-}
-
 struct ReadCase {
     const char* what;
     Bytes tim;

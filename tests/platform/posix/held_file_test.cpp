@@ -134,8 +134,7 @@ TEST(HeldFile, ArchiveCutShortDuringARunEndsTheRunNormally) {
     for (const std::string& name : dir.list())
         if (name.size() > 4 && name.substr(name.size() - 4) == ".bmp") bmps.push_back(name);
     ASSERT_EQ(bmps.size(), 1u);
-    size_t tim_at = (size_t)pac[4] | (size_t)pac[5] << 8 | (size_t)pac[6] << 16;
-    tim_at += 24;
+    size_t tim_at = fixture::u32_at(pac, fixture::offset_table_at) + fixture::entry_header_size;
     ASSERT_EQ(Bytes(pac.begin() + (long)tim_at, pac.begin() + (long)(tim_at + tim.size())), tim);
     Bytes seen = tim;
     std::fill(seen.begin() + (long)(4096 - tim_at), seen.end(), 0);
