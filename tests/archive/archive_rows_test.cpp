@@ -20,9 +20,8 @@ std::string number_name(const std::string& stem6, int n) {
 std::vector<Bytes> images_for(const SizeRow& row) {
     std::vector<Bytes> images;
     for (int i = 0; i < row.count; ++i) {
-        PixelMode mode = row.layout == Layout::offset_table_stretched
-                             ? PixelMode::direct15
-                             : static_cast<PixelMode>(i % 3);
+        PixelMode mode =
+            row.layout == Layout::offset_table_stretched ? PixelMode::direct15 : pixel_modes[i % 3];
         images.push_back(pattern_tim(static_cast<Pattern>(i % 4), mode, (uint16_t)(8 + 4 * i),
                                      (uint16_t)(3 + i)));
     }

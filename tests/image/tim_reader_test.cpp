@@ -52,7 +52,7 @@ TEST(TimReader, ResultAndPalette) {
 TEST(TimReader, SixteenColoursLeaveTheRestOfThePaletteAlone) {
     SimMachine s;
     TimFields fields;
-    fields.flags = tim_4bit;
+    fields.flags = tim_flags(PixelMode::clut4);
     fields.clut.assign(64, 0x001F);  // 16 x 4 entries: only the first 16 are taken
     fields.clut_width = 16, fields.clut_height = 4;
     fields.width_words = 1, fields.height = 1;
