@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "fixture/bmp_expect.h"
+#include "fixture/bmp_header.h"
 #include "fixture/patterns.h"
 #include "fixture/sim_machine.h"
 
@@ -130,7 +131,9 @@ TEST(Stretch, FifteenBitImagesGrowBySevenFourthsOthersDoNot) {
     s.dir.write("ST.PAC", build_pac(Layout::offset_table_stretched, 0x805C, {direct, indexed}));
     s.run({"ST.PAC"});
     Bytes bmp = s.dir.read("ST00.bmp");
-    EXPECT_EQ(bmp[22] | (bmp[23] << 8), 448);
+    BmpHeader h;
+    ASSERT_TRUE(read_bmp_header(bmp, &h));
+    EXPECT_EQ(h.height, 448u);
     std::vector<uint8_t> palette;
     EXPECT_EQ(bmp, expected_bmp(direct, &palette, true));
     EXPECT_EQ(s.dir.read("ST01.bmp"), expected_bmp(indexed, &palette));

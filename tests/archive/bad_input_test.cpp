@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "fixture/bmp_expect.h"
+#include "fixture/bmp_header.h"
 #include "fixture/patterns.h"
 #include "fixture/sim_machine.h"
 
@@ -62,11 +63,11 @@ TEST_P(BadInput, EndsInDefinedOutput) {
         }
         ASSERT_EQ(out, std::vector<std::string>{"BAD.bmp"}) << c.what;
         Bytes bmp = s.dir.read("OUT/BAD.bmp");
-        ASSERT_GE(bmp.size(), 54u);
-        EXPECT_EQ(bmp[18] | (bmp[19] << 8), c.width) << c.what;
-        EXPECT_EQ(bmp[22] | (bmp[23] << 8), c.height) << c.what;
-        uint32_t file_size = bmp[2] | (bmp[3] << 8) | (bmp[4] << 16);
-        EXPECT_EQ(file_size, bmp.size()) << c.what;  // rows the file lacks are still written
+        BmpHeader h;
+        ASSERT_TRUE(read_bmp_header(bmp, &h)) << c.what;
+        EXPECT_EQ(h.width, (uint32_t)c.width) << c.what;
+        EXPECT_EQ(h.height, (uint32_t)c.height) << c.what;
+        EXPECT_EQ(h.file_size, bmp.size()) << c.what;  // rows the file lacks are still written
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "fixture/bmp_header.h"
 #include "fixture/patterns.h"
 #include "fixture/sim_machine.h"
 #include "shared/program_state.h"
@@ -73,7 +74,9 @@ TEST(TimReader, SixteenColoursLeaveTheRestOfThePaletteAlone) {
     });
     // The image is still found through the CLUT block's length: 4 pixels wide.
     Bytes bmp = s.dir.read("T.bmp");
-    EXPECT_EQ(bmp[18], 4);
+    BmpHeader h;
+    ASSERT_TRUE(read_bmp_header(bmp, &h));
+    EXPECT_EQ(h.width, 4u);
     EXPECT_EQ(bmp[118], 0x01);
     EXPECT_EQ(bmp[119], 0x23);
 }
