@@ -18,6 +18,18 @@ std::string number_name(const std::string& stem6, int n) {
     return stem6 + text + ".bmp";
 }
 
+// The run's files STEM00.bmp, STEM01.bmp, ... are the reference's for the images in turn,
+// the palette carried from one to the next, and there is none behind them.
+void expect_numbered_as_reference(const TempDir& dir, const std::string& stem,
+                                  const std::vector<Bytes>& images, bool stretch = false) {
+    std::vector<uint8_t> palette;
+    for (size_t i = 0; i < images.size(); ++i) {
+        std::string name = number_name(stem, (int)i);
+        EXPECT_EQ(dir.read(name), expected_bmp(images[i], &palette, stretch)) << name;
+    }
+    EXPECT_FALSE(dir.exists(number_name(stem, (int)images.size())));
+}
+
 std::vector<Bytes> images_for(const SizeRow& row) {
     std::vector<Bytes> images;
     for (int i = 0; i < row.count; ++i) {
@@ -85,10 +97,7 @@ TEST(SlotDirectory, EmptySlotsUseNoNumberAndTheCountEndsTheWalk) {
     s.dir.write("AB.PAC",
                 build_pac(Layout::slot_directory, 0x8640, {tiny(1), tiny(2), tiny(3)}, {2, 3, 4}));
     s.run({"AB.PAC"});
-    std::vector<uint8_t> palette;
-    EXPECT_EQ(s.dir.read("AB00.bmp"), expected_bmp(tiny(1), &palette));
-    EXPECT_EQ(s.dir.read("AB01.bmp"), expected_bmp(tiny(2), &palette));
-    EXPECT_FALSE(s.dir.exists("AB02.bmp"));
+    expect_numbered_as_reference(s.dir, "AB", {tiny(1), tiny(2)});
 }
 
 TEST(SlotDirectory, AnEmptySlotInTheFullRowLeaves25Images) {
@@ -130,13 +139,10 @@ TEST(Stretch, FifteenBitImagesGrowBySevenFourthsOthersDoNot) {
     Bytes indexed = pattern_tim(Pattern::gradient, PixelMode::clut8, 4, 8);
     s.dir.write("ST.PAC", build_pac(Layout::offset_table_stretched, 0x805C, {direct, indexed}));
     s.run({"ST.PAC"});
-    Bytes bmp = s.dir.read("ST00.bmp");
     BmpHeader h;
-    ASSERT_TRUE(read_bmp_header(bmp, &h));
+    ASSERT_TRUE(read_bmp_header(s.dir.read("ST00.bmp"), &h));
     EXPECT_EQ(h.height, 448u);
-    std::vector<uint8_t> palette;
-    EXPECT_EQ(bmp, expected_bmp(direct, &palette, true));
-    EXPECT_EQ(s.dir.read("ST01.bmp"), expected_bmp(indexed, &palette));
+    expect_numbered_as_reference(s.dir, "ST", {direct, indexed}, true);
 }
 
 TEST(Palette, A16ColourImageLeavesTheRestOfThePaletteToThe4BitTable) {
@@ -147,9 +153,7 @@ TEST(Palette, A16ColourImageLeavesTheRestOfThePaletteToThe4BitTable) {
     Bytes eight = pattern_tim(Pattern::rings, PixelMode::clut8, 8, 2);
     s.dir.write("PP.PAC", build_pac(Layout::offset_table, 0x5DE8, {eight, four}));
     s.run({"PP.PAC"});
-    std::vector<uint8_t> palette;
-    EXPECT_EQ(s.dir.read("PP00.bmp"), expected_bmp(eight, &palette));
-    EXPECT_EQ(s.dir.read("PP01.bmp"), expected_bmp(four, &palette));
+    expect_numbered_as_reference(s.dir, "PP", {eight, four});
 }
 
 }  // namespace
