@@ -10,6 +10,7 @@
 
 #include "bmp_check.h"
 #include "fixture/bmp_expect.h"
+#include "fixture/bmp_header.h"
 #include "fixture/pac_builder.h"
 #include "image/tim_reader.h"
 #include "machines.h"
@@ -77,7 +78,7 @@ void blacken_cut_clut_entry(const Bytes& tim, Bytes* bmp) {
     size_t colours = (size_t)fixture::clut_colours(mode);
     if (tim.size() % 2 == 0 || tim.size() >= 20 + 2 * colours) return;
     size_t entry = (tim.size() - 20) / 2;
-    std::fill_n(bmp->begin() + 54 + 4 * entry, 4, 0);
+    std::fill_n(bmp->begin() + (long)(fixture::bmp_headers_size + 4 * entry), 4, 0);
 }
 
 // The reference's BMP, or nothing when the TIM is not one it works out.
