@@ -5,14 +5,13 @@
 #include <filesystem>
 
 #include "bmp_check.h"
+#include "fixture/fuzz_first_byte.h"
+#include "fixture/pac_builder.h"
 #include "scratch.h"
-#include "support/pac_builder.h"
 
 namespace fuzz {
 
 namespace {
-
-constexpr size_t single_image_at = 54916;
 
 // GAME.bmp, or GAME00.bmp to GAME99.bmp.
 bool output_name(const std::string& name) {
@@ -26,12 +25,10 @@ bool output_name(const std::string& name) {
 
 bool archive_input(const uint8_t* data, size_t size, ArchiveInput* input) {
     if (size < 1) return false;
-    const std::vector<fixture::SizeRow>& rows = fixture::size_rows();
-    const fixture::SizeRow& row = rows[data[0] % rows.size()];
-    input->choice = (uint8_t)(data[0] / rows.size());
-    size_t skipped = row.layout == fixture::Layout::single_image ? single_image_at : 0;
-    size_t archive_size = row.size_low;
-    while (archive_size < skipped) archive_size += 65536;
+    const fixture::SizeRow& row = fixture::row_of_first_byte(data[0]);
+    input->choice = fixture::choice_of_first_byte(data[0]);
+    size_t skipped = fixture::first_read_at(row.layout);
+    size_t archive_size = (size_t)fixture::smallest_size(row);
     input->archive.assign(archive_size, 0);
     size_t length = std::min(size - 1, archive_size - skipped);
     std::copy(data + 1, data + 1 + length, input->archive.begin() + skipped);

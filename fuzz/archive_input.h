@@ -1,15 +1,15 @@
 // The archive that a fuzz input stands for:
-//   byte 0   row of the size table (byte % 17); byte / 17 is left to the target
-//   rest     the archive from the first byte its walker reads (offset 54,916 for the
-//            single-image layout, 0 for the others), cut or padded with zeros to the
-//            smallest size of the row that holds that much
+//   byte 0   the size row and a choice left to the target (fixture/fuzz_first_byte.h)
+//   rest     the archive from the first byte its walker reads (fixture::first_read_at:
+//            behind the skipped part for the single-image layout, 0 for the others), cut or
+//            padded with zeros to the smallest size of the row that holds that much
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "fixture/tim_builder.h"
 #include "machines.h"
-#include "support/tim_builder.h"
 
 namespace fuzz {
 

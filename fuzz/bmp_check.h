@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "support/tim_builder.h"
+#include "fixture/tim_builder.h"
 
 namespace fuzz {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/pac_builder.h"
+#include "fixture/pac_builder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

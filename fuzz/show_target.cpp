@@ -7,9 +7,9 @@
 
 #include "archive_input.h"
 #include "bmp_check.h"
+#include "fixture/pac_builder.h"
 #include "machines.h"
 #include "scratch.h"
-#include "support/pac_builder.h"
 
 namespace {
 

@@ -9,15 +9,18 @@
 #include <stdexcept>
 
 #include "bmp_check.h"
+#include "fixture/bmp_expect.h"
+#include "fixture/bmp_header.h"
+#include "fixture/pac_builder.h"
 #include "image/tim_reader.h"
 #include "machines.h"
 #include "scratch.h"
 #include "shared/program_state.h"
 #include "stream/ef_stream.h"
-#include "support/bmp_expect.h"
-#include "support/pac_builder.h"
 
 using fixture::Bytes;
+using fixture::u16_at;
+using fixture::u32_at;
 
 namespace {
 
@@ -39,31 +42,26 @@ void convert_one(bool stretched) {
     ef_close(input);
 }
 
-uint32_t u16_at(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t u32_at(const Bytes& b, size_t at) { return u16_at(b, at) | (u16_at(b, at + 2) << 16); }
-
 // The TIM with zero bytes behind it, as far as its header says the image goes: what the
 // program reads from a cut file (missing rows are zero bytes, missing CLUT entries black).
 // False when the reference cannot work it out: another mode, or an image far beyond the
 // file, whose offsets the program takes in 32 bits and the reference does not.
 bool completed_for_reference(Bytes tim, Bytes* completed) {
     constexpr size_t far = 4 << 20;
-    if (tim.size() < 20) return false;
-    uint32_t flags = u32_at(tim, 4);
+    fixture::PixelMode mode;
+    if (tim.size() < 20 || !fixture::pixel_mode_of(u32_at(tim, 4), &mode)) return false;
     size_t end;
-    if (flags == fixture::tim_15bit) {
+    if (mode == fixture::PixelMode::direct15) {
         end = 20 + 2 * (size_t)u16_at(tim, 16) * u16_at(tim, 18);
-    } else if (flags == fixture::tim_4bit || flags == fixture::tim_8bit) {
+    } else {
         size_t image = 8 + (size_t)u32_at(tim, 8);
         if (image > far) return false;
-        size_t clut_end = 20 + (flags == fixture::tim_4bit ? 32 : 512);
+        size_t clut_end = 20 + 2 * (size_t)fixture::clut_colours(mode);
         if (tim.size() < std::max(clut_end, image + 12))
             tim.resize(std::max(clut_end, image + 12), 0);
         size_t row =
             2 * (size_t)u16_at(tim, image + 8);  // bytes: the width word counts 16-bit units
         end = image + 12 + row * u16_at(tim, image + 10);
-    } else {
-        return false;
     }
     if (end > far) return false;
     if (tim.size() < end) tim.resize(end, 0);
@@ -74,12 +72,13 @@ bool completed_for_reference(Bytes tim, Bytes* completed) {
 // A CLUT entry cut in half by the end of the file is missing, so black, although its one
 // byte may still serve as pixel data.
 void blacken_cut_clut_entry(const Bytes& tim, Bytes* bmp) {
-    uint32_t flags = u32_at(tim, 4);
-    if (flags != fixture::tim_4bit && flags != fixture::tim_8bit) return;
-    size_t colours = flags == fixture::tim_4bit ? 16 : 256;
+    fixture::PixelMode mode;
+    if (!fixture::pixel_mode_of(u32_at(tim, 4), &mode) || mode == fixture::PixelMode::direct15)
+        return;
+    size_t colours = (size_t)fixture::clut_colours(mode);
     if (tim.size() % 2 == 0 || tim.size() >= 20 + 2 * colours) return;
     size_t entry = (tim.size() - 20) / 2;
-    std::fill_n(bmp->begin() + 54 + 4 * entry, 4, 0);
+    std::fill_n(bmp->begin() + (long)(fixture::bmp_headers_size + 4 * entry), 4, 0);
 }
 
 // The reference's BMP, or nothing when the TIM is not one it works out.

@@ -3,9 +3,10 @@
 
 #include <cstdio>
 
-#include "support/bmp_expect.h"
-#include "support/patterns.h"
-#include "support/sim_machine.h"
+#include "fixture/bmp_expect.h"
+#include "fixture/bmp_header.h"
+#include "fixture/patterns.h"
+#include "fixture/sim_machine.h"
 
 using namespace fixture;
 
@@ -17,12 +18,23 @@ std::string number_name(const std::string& stem6, int n) {
     return stem6 + text + ".bmp";
 }
 
+// The run's files STEM00.bmp, STEM01.bmp, ... are the reference's for the images in turn,
+// the palette carried from one to the next, and there is none behind them.
+void expect_numbered_as_reference(const TempDir& dir, const std::string& stem,
+                                  const std::vector<Bytes>& images, bool stretch = false) {
+    std::vector<uint8_t> palette;
+    for (size_t i = 0; i < images.size(); ++i) {
+        std::string name = number_name(stem, (int)i);
+        EXPECT_EQ(dir.read(name), expected_bmp(images[i], &palette, stretch)) << name;
+    }
+    EXPECT_FALSE(dir.exists(number_name(stem, (int)images.size())));
+}
+
 std::vector<Bytes> images_for(const SizeRow& row) {
     std::vector<Bytes> images;
     for (int i = 0; i < row.count; ++i) {
-        PixelMode mode = row.layout == Layout::offset_table_stretched
-                             ? PixelMode::direct15
-                             : static_cast<PixelMode>(i % 3);
+        PixelMode mode =
+            row.layout == Layout::offset_table_stretched ? PixelMode::direct15 : pixel_modes[i % 3];
         images.push_back(pattern_tim(static_cast<Pattern>(i % 4), mode, (uint16_t)(8 + 4 * i),
                                      (uint16_t)(3 + i)));
     }
@@ -85,10 +97,7 @@ TEST(SlotDirectory, EmptySlotsUseNoNumberAndTheCountEndsTheWalk) {
     s.dir.write("AB.PAC",
                 build_pac(Layout::slot_directory, 0x8640, {tiny(1), tiny(2), tiny(3)}, {2, 3, 4}));
     s.run({"AB.PAC"});
-    std::vector<uint8_t> palette;
-    EXPECT_EQ(s.dir.read("AB00.bmp"), expected_bmp(tiny(1), &palette));
-    EXPECT_EQ(s.dir.read("AB01.bmp"), expected_bmp(tiny(2), &palette));
-    EXPECT_FALSE(s.dir.exists("AB02.bmp"));
+    expect_numbered_as_reference(s.dir, "AB", {tiny(1), tiny(2)});
 }
 
 TEST(SlotDirectory, AnEmptySlotInTheFullRowLeaves25Images) {
@@ -105,9 +114,8 @@ TEST(SlotDirectory, AnEmptySlotInTheFullRowLeaves25Images) {
 
 TEST(OffsetTable, AnEntryOfAllOnesIsUsedWith24Added) {
     // FFFFFFFFh + 24 wraps to 23: an image placed there is read like any other.
-    Bytes pac(4 + 8, 0);
-    for (int i = 4; i < 8; ++i) pac[i] = 0xFF;
-    pac.resize(23, 0);
+    Bytes pac(entry_header_size - 1, 0);
+    put_u32_at(pac, offset_table_at, 0xFFFFFFFF);
     Bytes image = tiny(9);
     pac.insert(pac.end(), image.begin(), image.end());
     while ((pac.size() & 0xFFFF) != 0x5DE8) pac.push_back(0);
@@ -131,11 +139,10 @@ TEST(Stretch, FifteenBitImagesGrowBySevenFourthsOthersDoNot) {
     Bytes indexed = pattern_tim(Pattern::gradient, PixelMode::clut8, 4, 8);
     s.dir.write("ST.PAC", build_pac(Layout::offset_table_stretched, 0x805C, {direct, indexed}));
     s.run({"ST.PAC"});
-    Bytes bmp = s.dir.read("ST00.bmp");
-    EXPECT_EQ(bmp[22] | (bmp[23] << 8), 448);
-    std::vector<uint8_t> palette;
-    EXPECT_EQ(bmp, expected_bmp(direct, &palette, true));
-    EXPECT_EQ(s.dir.read("ST01.bmp"), expected_bmp(indexed, &palette));
+    BmpHeader h;
+    ASSERT_TRUE(read_bmp_header(s.dir.read("ST00.bmp"), &h));
+    EXPECT_EQ(h.height, 448u);
+    expect_numbered_as_reference(s.dir, "ST", {direct, indexed}, true);
 }
 
 TEST(Palette, A16ColourImageLeavesTheRestOfThePaletteToThe4BitTable) {
@@ -146,9 +153,7 @@ TEST(Palette, A16ColourImageLeavesTheRestOfThePaletteToThe4BitTable) {
     Bytes eight = pattern_tim(Pattern::rings, PixelMode::clut8, 8, 2);
     s.dir.write("PP.PAC", build_pac(Layout::offset_table, 0x5DE8, {eight, four}));
     s.run({"PP.PAC"});
-    std::vector<uint8_t> palette;
-    EXPECT_EQ(s.dir.read("PP00.bmp"), expected_bmp(eight, &palette));
-    EXPECT_EQ(s.dir.read("PP01.bmp"), expected_bmp(four, &palette));
+    expect_numbered_as_reference(s.dir, "PP", {eight, four});
 }
 
 }  // namespace

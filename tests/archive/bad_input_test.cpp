@@ -4,9 +4,10 @@
 
 #include <cctype>
 
-#include "support/bmp_expect.h"
-#include "support/patterns.h"
-#include "support/sim_machine.h"
+#include "fixture/bmp_expect.h"
+#include "fixture/bmp_header.h"
+#include "fixture/patterns.h"
+#include "fixture/sim_machine.h"
 
 using namespace fixture;
 
@@ -15,11 +16,10 @@ namespace {
 // An offset-table archive (row 2E3Ch, one image) whose only image is the given bytes,
 // placed so that the file ends right behind them: a cut image is cut by the end of file.
 Bytes archive_ending_in(const Bytes& tim) {
-    size_t size = 11836;
-    while (size < 4 + 4 + 24 + tim.size()) size += 65536;
+    uint64_t size = 0x2E3C;
+    while (size < offset_table_at + 4 + entry_header_size + tim.size()) size += size_row_period;
     Bytes pac(size - tim.size(), 0x33);
-    uint32_t entry = (uint32_t)(pac.size() - 24);
-    for (int i = 0; i < 4; ++i) pac[4 + i] = (uint8_t)(entry >> (8 * i));
+    put_u32_at(pac, offset_table_at, (uint32_t)(pac.size() - entry_header_size));
     pac.insert(pac.end(), tim.begin(), tim.end());
     return pac;
 }
@@ -27,15 +27,6 @@ Bytes archive_ending_in(const Bytes& tim) {
 Bytes cut(Bytes b, size_t length) {
     b.resize(length);
     return b;
-}
-
-Bytes with_u16(Bytes b, size_t at, uint16_t v) {
-    b[at] = (uint8_t)v, b[at + 1] = (uint8_t)(v >> 8);
-    return b;
-}
-
-Bytes with_u32(Bytes b, size_t at, uint32_t v) {
-    return with_u16(with_u16(b, at, (uint16_t)v), at + 2, (uint16_t)(v >> 16));
 }
 
 const Bytes clut8 = pattern_tim(Pattern::rings, PixelMode::clut8, 8, 4);  // 20 + 512 + 12 + 32
@@ -72,11 +63,11 @@ TEST_P(BadInput, EndsInDefinedOutput) {
         }
         ASSERT_EQ(out, std::vector<std::string>{"BAD.bmp"}) << c.what;
         Bytes bmp = s.dir.read("OUT/BAD.bmp");
-        ASSERT_GE(bmp.size(), 54u);
-        EXPECT_EQ(bmp[18] | (bmp[19] << 8), c.width) << c.what;
-        EXPECT_EQ(bmp[22] | (bmp[23] << 8), c.height) << c.what;
-        uint32_t file_size = bmp[2] | (bmp[3] << 8) | (bmp[4] << 16);
-        EXPECT_EQ(file_size, bmp.size()) << c.what;  // rows the file lacks are still written
+        BmpHeader h;
+        ASSERT_TRUE(read_bmp_header(bmp, &h)) << c.what;
+        EXPECT_EQ(h.width, (uint32_t)c.width) << c.what;
+        EXPECT_EQ(h.height, (uint32_t)c.height) << c.what;
+        EXPECT_EQ(h.file_size, bmp.size()) << c.what;  // rows the file lacks are still written
     }
 }
 

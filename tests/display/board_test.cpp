@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "display/board_screen.h"
+#include "fixture/sim_machine.h"
 #include "shared/program_state.h"
-#include "support/sim_machine.h"
 
 namespace {
 

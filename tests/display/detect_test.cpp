@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_state.h"
-#include "support/sim_machine.h"
+#include "fixture/sim_machine.h"
 
 namespace {
 

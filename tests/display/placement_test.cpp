@@ -8,9 +8,9 @@
 #include "display/detect.h"
 #include "display/display_state.h"
 #include "display/pc9821.h"
+#include "fixture/sim_machine.h"
 #include "platform/board.h"
 #include "shared/program_state.h"
-#include "support/sim_machine.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "display/display_state.h"
 #include "display/dither.h"
 #include "driver/paclook_main.h"
-#include "support/dither_reference.h"
-#include "support/sim_machine.h"
+#include "fixture/dither_reference.h"
+#include "fixture/sim_machine.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "display/pc9821.h"
 #include "driver/paclook_main.h"
+#include "fixture/sim_machine.h"
 #include "shared/program_state.h"
-#include "support/sim_machine.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <map>
 
+#include "fixture/dither_reference.h"
+#include "fixture/pac_builder.h"
+#include "fixture/temp_dir.h"
+#include "fixture/tim_builder.h"
 #include "platform/sim/machine.h"
-#include "support/dither_reference.h"
-#include "support/pac_builder.h"
-#include "support/temp_dir.h"
-#include "support/tim_builder.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture/sim_machine.h"
 #include "shared/program_state.h"
-#include "support/sim_machine.h"
 
 using namespace fixture;
 

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/patterns.h"
-#include "support/sim_machine.h"
+#include "fixture/patterns.h"
+#include "fixture/sim_machine.h"
 
 using namespace fixture;
 

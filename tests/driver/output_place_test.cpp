@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "support/patterns.h"
-#include "support/sim_machine.h"
+#include "fixture/patterns.h"
+#include "fixture/sim_machine.h"
 
 using namespace fixture;
 

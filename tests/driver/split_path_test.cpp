@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "driver/run_loop.h"
+#include "fixture/sim_machine.h"
 #include "shared/program_state.h"
-#include "support/sim_machine.h"
 
 using namespace fixture;
 

@@ -3,19 +3,16 @@
 
 #include <cstring>
 
+#include "fixture/bmp_expect.h"
+#include "fixture/bmp_header.h"
+#include "fixture/patterns.h"
+#include "fixture/sim_machine.h"
 #include "image/output_name.h"
 #include "shared/program_state.h"
-#include "support/bmp_expect.h"
-#include "support/patterns.h"
-#include "support/sim_machine.h"
 
 using namespace fixture;
 
 namespace {
-
-uint32_t u32(const Bytes& b, size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24);
-}
 
 Bytes convert_one(const Bytes& tim) {
     SimMachine s;
@@ -41,12 +38,13 @@ TEST(BmpBytes, HeaderSizesOfSmallImages) {
     };
     for (const SizeCase& c : cases) {
         Bytes bmp = convert_one(c.tim);
-        ASSERT_GE(bmp.size(), 54u) << c.what;
+        BmpHeader h;
+        ASSERT_TRUE(read_bmp_header(bmp, &h)) << c.what;
         EXPECT_EQ(bmp.size(), c.file_size) << c.what;
-        EXPECT_EQ(u32(bmp, 2), c.file_size) << c.what;
-        EXPECT_EQ(u32(bmp, 10), c.pixel_offset) << c.what;
-        EXPECT_EQ(u32(bmp, 34), c.image_size) << c.what;
-        EXPECT_EQ(bmp[28], c.bits) << c.what;
+        EXPECT_EQ(h.file_size, c.file_size) << c.what;
+        EXPECT_EQ(h.pixel_offset, c.pixel_offset) << c.what;
+        EXPECT_EQ(h.image_size, c.image_size) << c.what;
+        EXPECT_EQ(h.bits, c.bits) << c.what;
     }
 }
 
@@ -95,7 +93,9 @@ TEST(BmpBytes, RowsAcrossTheEndOfTheOutputBuffer) {
 TEST(BmpBytes, ZeroSizedImageIsHeaderAndColourTable) {
     Bytes bmp = convert_one(tim_clut8(0, 0, std::vector<uint16_t>(256, 0), {}));
     EXPECT_EQ(bmp.size(), 1078u);
-    EXPECT_EQ(u32(bmp, 34), 0u);
+    BmpHeader h;
+    ASSERT_TRUE(read_bmp_header(bmp, &h));
+    EXPECT_EQ(h.image_size, 0u);
 }
 
 struct NameCase {

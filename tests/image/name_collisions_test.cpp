@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <map>
 
-#include "support/bmp_expect.h"
-#include "support/patterns.h"
-#include "support/sim_machine.h"
+#include "fixture/bmp_expect.h"
+#include "fixture/patterns.h"
+#include "fixture/sim_machine.h"
 
 using namespace fixture;
 

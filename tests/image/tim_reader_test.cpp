@@ -5,19 +5,15 @@
 
 #include <cstring>
 
+#include "fixture/bmp_header.h"
+#include "fixture/patterns.h"
+#include "fixture/sim_machine.h"
 #include "shared/program_state.h"
 #include "stream/ef_stream.h"
-#include "support/patterns.h"
-#include "support/sim_machine.h"
 
 using namespace fixture;
 
 namespace {
-
-Bytes with_u16(Bytes b, size_t at, uint16_t v) {
-    b[at] = (uint8_t)v, b[at + 1] = (uint8_t)(v >> 8);
-    return b;
-}
 
 struct ReadCase {
     const char* what;
@@ -57,7 +53,7 @@ TEST(TimReader, ResultAndPalette) {
 TEST(TimReader, SixteenColoursLeaveTheRestOfThePaletteAlone) {
     SimMachine s;
     TimFields fields;
-    fields.flags = tim_4bit;
+    fields.flags = tim_flags(PixelMode::clut4);
     fields.clut.assign(64, 0x001F);  // 16 x 4 entries: only the first 16 are taken
     fields.clut_width = 16, fields.clut_height = 4;
     fields.width_words = 1, fields.height = 1;
@@ -78,7 +74,9 @@ TEST(TimReader, SixteenColoursLeaveTheRestOfThePaletteAlone) {
     });
     // The image is still found through the CLUT block's length: 4 pixels wide.
     Bytes bmp = s.dir.read("T.bmp");
-    EXPECT_EQ(bmp[18], 4);
+    BmpHeader h;
+    ASSERT_TRUE(read_bmp_header(bmp, &h));
+    EXPECT_EQ(h.width, 4u);
     EXPECT_EQ(bmp[118], 0x01);
     EXPECT_EQ(bmp[119], 0x23);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/sim_machine.h"
+#include "fixture/sim_machine.h"
 
 using namespace fixture;
 

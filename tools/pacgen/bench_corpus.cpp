@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/pac_builder.h"
-#include "support/patterns.h"
+#include "fixture/pac_builder.h"
+#include "fixture/patterns.h"
 
 using namespace fixture;
 

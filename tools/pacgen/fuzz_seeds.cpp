@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "support/pac_builder.h"
-#include "support/patterns.h"
-#include "support/sparse_archive.h"
+#include "fixture/fuzz_first_byte.h"
+#include "fixture/pac_builder.h"
+#include "fixture/patterns.h"
+#include "fixture/sparse_archive.h"
 
 using namespace fixture;
 
@@ -56,31 +57,14 @@ void write_archive_seeds(const std::string& dir, int choices) {
     for (size_t r = 0; r < rows.size(); ++r) {
         std::vector<Bytes> images = row_images(r, rows[r].count);
         Bytes archive = build_pac_unpadded(rows[r].layout, images);
-        // The target places the content of a single-image archive behind its skipped part.
-        if (rows[r].layout == Layout::single_image)
-            archive.erase(archive.begin(), archive.begin() + 54916);
+        // The target places the content behind the part the walker skips.
+        archive.erase(archive.begin(), archive.begin() + (long)first_read_at(rows[r].layout));
         for (int choice = 0; choice < choices; ++choice) {
             char name[32];
             std::snprintf(name, sizeof name, "/seed-%04X-%d", rows[r].size_low, choice);
-            write_seed(dir + name, (uint8_t)(r + rows.size() * choice), archive);
+            write_seed(dir + name, first_byte(r, choice), archive);
         }
     }
-}
-
-void put_u32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = (uint8_t)(v >> (8 * i));
-}
-
-// The directory of a slot or offset-table archive whose images lie at the positions given.
-Bytes directory_for(Layout layout, const std::vector<uint32_t>& at) {
-    if (layout == Layout::slot_directory) {
-        Bytes slots(26 * 4, 0xFF);
-        for (size_t i = 0; i < at.size(); ++i) put_u32(slots, 4 * i, at[i]);
-        return slots;
-    }
-    Bytes entries(4 + 4 * at.size(), 0);
-    for (size_t i = 0; i < at.size(); ++i) put_u32(entries, 4 + 4 * i, at[i] - 24);
-    return entries;
 }
 
 // Per size row: the archive as it is; its images held mapped (behind 1 MiB in an archive of
@@ -92,10 +76,10 @@ void write_sparse_seeds(const std::string& dir) {
     for (size_t r = 0; r < rows.size(); ++r) {
         std::vector<Bytes> images = row_images(r, rows[r].count);
         SparseArchive plain;
-        plain.first = (uint8_t)r;
+        plain.first = first_byte(r, 0);
         Bytes archive = build_pac_unpadded(rows[r].layout, images);
         // The single-image layout reads nothing before its image: no block need hold that.
-        size_t skipped = rows[r].layout == Layout::single_image ? 54916 : 0;
+        size_t skipped = first_read_at(rows[r].layout);
         plain.blocks = {{skipped, Bytes(archive.begin() + (long)skipped, archive.end())}};
         const struct {
             const char* what;
@@ -107,14 +91,14 @@ void write_sparse_seeds(const std::string& dir) {
         for (const auto& p : placements) {
             if (rows[r].layout == Layout::single_image) break;
             SparseArchive moved;
-            moved.first = (uint8_t)r;
+            moved.first = first_byte(r, 0);
             moved.longer = p.longer;
             std::vector<uint32_t> at;
             for (size_t i = 0; i < images.size(); ++i) {
                 at.push_back(p.first_at + (uint32_t)i * p.step);
                 moved.blocks.push_back({at.back(), images[i]});
             }
-            moved.blocks.insert(moved.blocks.begin(), {0, directory_for(rows[r].layout, at)});
+            moved.blocks.insert(moved.blocks.begin(), {0, build_directory(rows[r].layout, at)});
             seeds.push_back(moved);
             names.push_back(p.what);
         }

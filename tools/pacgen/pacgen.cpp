@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "fixture/pac_builder.h"
+#include "fixture/patterns.h"
 #include "pacgen/bench_corpus.h"
 #include "pacgen/fuzz_seeds.h"
 #include "pacgen/reference_rgb.h"
-#include "support/pac_builder.h"
-#include "support/patterns.h"
 
 using namespace fixture;
 

@@ -8,18 +8,10 @@
 set -eu
 scenario=$1 host=$2 pacgen=$3 dosdir=$4
 host=$(cd "$(dirname "$host")" && pwd)/$(basename "$host")
-skip=77
-if ! command -v dosbox >/dev/null 2>&1; then
-  echo "SKIPPED: dosbox is not installed (apt-get install dosbox)"
-  exit $skip
-fi
-if [ ! -f "$dosdir/PACLOOK.EXE" ]; then
-  echo "SKIPPED: no PACLOOK.EXE in $dosdir (the DOS build needs clang++, ld.lld, objcopy)"
-  exit $skip
-fi
+. "$(dirname "$0")/check_common.sh"
+command -v dosbox >/dev/null 2>&1 || skip "dosbox is not installed (apt-get install dosbox)"
+need_dos_exe "$dosdir"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/host/PAC" "$work/dos/PAC"
 "$pacgen" "$work/host/PAC" >/dev/null
 rm -f "$work"/host/PAC/*.TIM
@@ -129,10 +121,6 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 \
   dosbox -conf "$work/dosbox.conf" -exit >"$work/dosbox.log" 2>&1 || {
   echo "dosbox failed"; cat "$work/dosbox.log"; exit 1; }
 echo "DOSBox session: $(awk "BEGIN { printf \"%.1f\", $(date +%s.%N) - $start }") s"
-
-status=0
-fail() { echo "FAIL: $*"; status=1; }
-upper() { echo "$1" | tr '[:lower:]' '[:upper:]'; }
 
 # The console output of every run, byte for byte, and its exit status.
 while IFS='|' read -r name args keys; do

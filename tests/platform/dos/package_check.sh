@@ -5,16 +5,10 @@
 #   package_check.sh DOS_BUILD_DIR NOTES ENGLISH_NOTES
 set -eu
 dos=$1 notes=$2 english=$3
-skip=77
-for tool in unzip mcopy iconv; do
-  command -v $tool >/dev/null 2>&1 || { echo "SKIPPED: no $tool"; exit $skip; }
-done
+. "$(dirname "$0")/check_common.sh"
+need_tools unzip mcopy iconv
 [ -f "$dos/PACLOOK.ZIP" ] && [ -f "$dos/PACLOOK.IMG" ] ||
-  { echo "SKIPPED: no PACLOOK.ZIP or PACLOOK.IMG in $dos (they need zip and mtools)"; exit $skip; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() { echo "FAIL: $*"; status=1; }
+  skip "no PACLOOK.ZIP or PACLOOK.IMG in $dos (they need zip and mtools)"
 
 # Every line ends in CR LF, and the text is valid code page 932, or ASCII.
 for text in "$notes" "$english"; do

@@ -20,28 +20,18 @@ compare="$node $source/tests/platform/dos/pc98-compare.js $modules"
 sim="$build/tools/paclook-sim"
 host="$build/paclook"
 dos="$build/dos"
-skip=77
-if [ ! -x "$node" ] || [ ! -d "$modules/emulators" ] || [ ! -d "$modules/pngjs" ]; then
-  echo "SKIPPED: no node 24, emulators or pngjs in $modules (./run-tests installs them)"
-  exit $skip
-fi
-if [ ! -f "$dos/PACLOOK.EXE" ]; then
-  echo "SKIPPED: no PACLOOK.EXE in $dos (the DOS build needs clang++, ld.lld, objcopy)"
-  exit $skip
-fi
+. "$(dirname "$0")/check_common.sh"
+[ -x "$node" ] && [ -d "$modules/emulators" ] && [ -d "$modules/pngjs" ] ||
+  skip "no node 24, emulators or pngjs in $modules (./run-tests installs them)"
+need_dos_exe "$dos"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/pac" "$work/c/PAC" "$work/host/PAC" "$work/host/OUT"
 "$build/tools/pacgen" "$work/pac" >/dev/null
 cp "$work"/pac/*.PAC "$work/c/PAC/"
 cp "$work"/pac/*.PAC "$work/host/PAC/"
 cp "$dos/PACLOOK.EXE" "$work/c/"
 
-status=0
-fail() { echo "FAIL: $*"; status=1; }
 same_bytes() { cmp -s "$1" "$2" || { fail "$3 differs"; od -c "$1" | head -4; od -c "$2" | head -4; }; }
-upper() { echo "$1" | tr '[:lower:]' '[:upper:]'; }
 # Every file of the host folder $1 in the DOS folder $2 (names upper-cased), and no more
 # but the console logs (.TXT).
 same_files() {

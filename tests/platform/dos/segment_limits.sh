@@ -4,12 +4,8 @@
 #   segment_limits.sh LINKER_SCRIPT
 set -eu
 script=$1
-for tool in clang ld.lld; do
-  command -v $tool >/dev/null 2>&1 || { echo "SKIPPED: no $tool"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
+. "$(dirname "$0")/check_common.sh"
+need_tools clang ld.lld
 # section, flags, bytes, expected outcome
 while read -r section flags bytes expected; do
   printf '.code16\n.globl _start\n.section .text.start,"ax"\n_start: ret\n' >"$work/t.S"

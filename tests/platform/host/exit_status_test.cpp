@@ -2,9 +2,9 @@
 // line on standard error, and the names a shell passes when a pattern is left unquoted.
 #include <gtest/gtest.h>
 
+#include "fixture/console_text.h"
+#include "fixture/patterns.h"
 #include "host_run.h"
-#include "support/console_text.h"
-#include "support/patterns.h"
 
 using namespace fixture;
 

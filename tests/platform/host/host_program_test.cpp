@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
+#include "fixture/console_text.h"
+#include "fixture/patterns.h"
 #include "host_run.h"
-#include "support/console_text.h"
-#include "support/patterns.h"
 
 using namespace fixture;
 

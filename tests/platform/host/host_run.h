@@ -2,6 +2,7 @@
 // working directory and the limits a shell can set, its standard output read back.
 #pragma once
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "fixture/temp_dir.h"
 
 namespace fixture {
 
@@ -96,5 +97,16 @@ inline Output run_paclook(const TempDir& dir, const std::vector<std::string>& ar
                           const std::string& input = "") {
     return run_host(dir, HostRun{args, input});
 }
+
+// The base of the tests that run the program on a terminal of its own: skipped where no
+// pseudo-terminal can be had.
+class OnPseudoTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int fd = posix_openpt(O_RDWR | O_NOCTTY);
+        if (fd < 0) GTEST_SKIP() << "no pseudo-terminal can be had here";
+        close(fd);
+    }
+};
 
 }  // namespace fixture

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "fixture/bmp_expect.h"
+#include "fixture/console_text.h"
+#include "fixture/patterns.h"
 #include "host_run.h"
 #include "platform/files.h"
 #include "platform/posix/host_disk.h"
 #include "platform/posix/streams_posix.h"
-#include "support/bmp_expect.h"
-#include "support/console_text.h"
-#include "support/patterns.h"
 
 using namespace fixture;
 namespace fs = std::filesystem;
@@ -349,13 +349,10 @@ TEST(OutputName, IsCutAtAWholeUtf8Character) {
 // it (nothing is found there). Then an ordinary archive.
 TEST(LargeFile, ImagesAreReadUpToTwoGibibytesAndTheRunGoesOn) {
     const uint64_t seen_up_to = 0x7FFFFFFF;
-    const uint64_t image_at[3] = {0x7FF00000, 0x7FFFF000, 0x80000100};
-    Bytes slots(26 * 4, 0xFF);
-    for (int image = 0; image < 3; ++image)
-        for (int i = 0; i < 4; ++i) slots[4 * image + i] = (uint8_t)(image_at[image] >> (8 * i));
+    const std::vector<uint32_t> image_at = {0x7FF00000, 0x7FFFF000, 0x80000100};
     Bytes tim = pattern_tim(Pattern::rings, PixelMode::direct15, 64, 64);
     TempDir dir;
-    std::vector<Block> blocks = {{0, slots}};
+    std::vector<Block> blocks = {{0, build_directory(Layout::slot_directory, image_at)}};
     for (uint64_t at : image_at) blocks.push_back({at, tim});
     write_sparse_file(dir / "BIG.PAC", 0x80000000ull + 0x10848, blocks);
     dir.write("GOOD.PAC", one_image());

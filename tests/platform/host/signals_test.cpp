@@ -17,9 +17,10 @@
 #include <map>
 #include <random>
 
+#include "fixture/bmp_header.h"
+#include "fixture/console_text.h"
+#include "fixture/patterns.h"
 #include "host_run.h"
-#include "support/console_text.h"
-#include "support/patterns.h"
 
 using namespace fixture;
 
@@ -271,10 +272,12 @@ TEST(Signals, ASentBusErrorEndsTheRunAsItWouldUnguarded) {
 void expect_whole_up_to_a_cut(const Bytes& written, const Bytes& undisturbed,
                               const std::string& what) {
     ASSERT_EQ(written.size(), undisturbed.size()) << what;
-    ASSERT_TRUE(std::equal(written.begin(), written.begin() + 54, undisturbed.begin())) << what;
-    uint32_t width = undisturbed[18] | undisturbed[19] << 8;
-    size_t stride = (3 * width + 3) / 4 * 4;
-    for (size_t row = 54; row < written.size(); row += stride) {
+    BmpHeader h;
+    ASSERT_TRUE(read_bmp_header(undisturbed, &h)) << what;
+    ASSERT_TRUE(std::equal(written.begin(), written.begin() + h.pixel_offset, undisturbed.begin()))
+        << what;
+    size_t stride = (size_t)h.stride();
+    for (size_t row = h.pixel_offset; row < written.size(); row += stride) {
         size_t same = row;
         while (same < row + stride && written[same] == undisturbed[same]) ++same;
         EXPECT_EQ(Bytes(written.begin() + (long)same, written.begin() + (long)(row + stride)),

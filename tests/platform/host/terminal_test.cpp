@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include "fixture/console_text.h"
+#include "fixture/patterns.h"
 #include "host_run.h"
-#include "support/console_text.h"
-#include "support/patterns.h"
 
 using namespace fixture;
 
@@ -201,14 +201,7 @@ private:
     int fds_[2];
 };
 
-class Terminal : public ::testing::Test {
-protected:
-    void SetUp() override {
-        int fd = posix_openpt(O_RDWR | O_NOCTTY);
-        if (fd < 0) GTEST_SKIP() << "no pseudo-terminal can be had here";
-        close(fd);
-    }
-};
+class Terminal : public OnPseudoTerminal {};
 
 struct WayOut {
     const char* what;

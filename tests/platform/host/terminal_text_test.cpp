@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "fixture/console_text.h"
+#include "fixture/patterns.h"
 #include "host_run.h"
-#include "support/console_text.h"
-#include "support/patterns.h"
 
 using namespace fixture;
 
@@ -100,14 +100,7 @@ const Case cases[] = {
      "キャ.PAC"},
 };
 
-class TerminalText : public ::testing::Test {
-protected:
-    void SetUp() override {
-        int fd = posix_openpt(O_RDWR | O_NOCTTY);
-        if (fd < 0) GTEST_SKIP() << "no pseudo-terminal can be had here";
-        close(fd);
-    }
-};
+class TerminalText : public OnPseudoTerminal {};
 
 #ifndef PACLOOK_SIM_BUILT_BIN
 #define PACLOOK_SIM_BUILT_BIN nullptr

@@ -7,8 +7,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "fixture/temp_dir.h"
 #include "platform/posix/ems_pool.h"
-#include "support/temp_dir.h"
 
 using namespace fixture;
 

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
+#include "fixture/bmp_expect.h"
+#include "fixture/pac_builder.h"
+#include "fixture/sim_machine.h"
+#include "fixture/tim_builder.h"
 #include "platform/posix/ems_pool.h"
 #include "stream/ef_stream.h"
-#include "support/bmp_expect.h"
-#include "support/pac_builder.h"
-#include "support/sim_machine.h"
-#include "support/tim_builder.h"
 
 using namespace fixture;
 
@@ -134,8 +134,7 @@ TEST(HeldFile, ArchiveCutShortDuringARunEndsTheRunNormally) {
     for (const std::string& name : dir.list())
         if (name.size() > 4 && name.substr(name.size() - 4) == ".bmp") bmps.push_back(name);
     ASSERT_EQ(bmps.size(), 1u);
-    size_t tim_at = (size_t)pac[4] | (size_t)pac[5] << 8 | (size_t)pac[6] << 16;
-    tim_at += 24;
+    size_t tim_at = fixture::u32_at(pac, fixture::offset_table_at) + fixture::entry_header_size;
     ASSERT_EQ(Bytes(pac.begin() + (long)tim_at, pac.begin() + (long)(tim_at + tim.size())), tim);
     Bytes seen = tim;
     std::fill(seen.begin() + (long)(4096 - tim_at), seen.end(), 0);

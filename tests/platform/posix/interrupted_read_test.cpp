@@ -10,8 +10,8 @@
 
 #include <string>
 
+#include "fixture/pac_builder.h"
 #include "platform/posix/descriptor_io.h"
-#include "support/pac_builder.h"
 
 namespace {
 

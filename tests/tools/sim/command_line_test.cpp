@@ -2,7 +2,7 @@
 // machine options with their usage and exit status 2, before anything runs.
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
+#include "fixture/temp_dir.h"
 #include "tools/sim/tool_process.h"
 
 using namespace fixture;

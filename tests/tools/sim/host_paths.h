@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "support/patterns.h"
-#include "support/temp_dir.h"
+#include "fixture/patterns.h"
+#include "fixture/temp_dir.h"
 #include "tools/sim/tool_process.h"
 
 namespace fixture {

@@ -1,7 +1,7 @@
 // paclook-sim takes archive paths as the shell gives them: see host_paths.h.
 #include "tools/sim/host_paths.h"
 
-#include "support/console_text.h"
+#include "fixture/console_text.h"
 
 using namespace fixture;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
+#include "fixture/temp_dir.h"
 
 using namespace fixture;
 

@@ -1,8 +1,8 @@
 // paclook-view browsed as an image viewer: back and forward over the screens shown, the
 // titles that say where the run is and what S saved, the window that stays at the end of
 // the run, archives dropped on it, and archive paths as the shell gives them.
-#include "support/console_text.h"
-#include "support/patterns.h"
+#include "fixture/console_text.h"
+#include "fixture/patterns.h"
 #include "tools/sim/host_paths.h"
 #include "viewer_fixture.h"
 

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "fixture/console_text.h"
 #include "paclook_view/view_font.h"
 #include "paclook_view/view_history.h"
 #include "paclook_view/view_keyboard.h"
 #include "paclook_view/view_keys.h"
 #include "paclook_view/view_window.h"
-#include "support/console_text.h"
 
 using namespace fixture;
 

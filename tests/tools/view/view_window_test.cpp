@@ -2,8 +2,8 @@
 // every pause is paclook-sim's picture scaled, at the scale the keys, the desktop, a resize
 // and full screen give; keys typed into the window and closing it act as the PC-98's
 // keyboard would; without a display it says so and exits 1.
+#include "fixture/console_text.h"
 #include "paclook_view/view_keys.h"
-#include "support/console_text.h"
 #include "viewer_fixture.h"
 
 using namespace fixture;

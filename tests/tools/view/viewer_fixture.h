@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "fixture/temp_dir.h"
 #include "sim_tool/png_file.h"
-#include "support/temp_dir.h"
 #include "tools/sim/tool_process.h"
 #include "x_display.h"
 
