@@ -133,12 +133,18 @@ TEST(SingleImage, AFileOfExactly12012BytesHoldsNoImage) {
     EXPECT_EQ(s.dir.list(), std::vector<std::string>{"ONE.PAC"});
 }
 
+// The archive STEM.PAC of the images in the layout, run through the program.
+void run_archive(SimMachine& s, const std::string& stem, Layout layout, uint16_t size_low,
+                 const std::vector<Bytes>& images) {
+    s.dir.write(stem + ".PAC", build_pac(layout, size_low, images));
+    s.run({stem + ".PAC"});
+}
+
 TEST(Stretch, FifteenBitImagesGrowBySevenFourthsOthersDoNot) {
     SimMachine s;
     Bytes direct = pattern_tim(Pattern::gradient, PixelMode::direct15, 4, 256);
     Bytes indexed = pattern_tim(Pattern::gradient, PixelMode::clut8, 4, 8);
-    s.dir.write("ST.PAC", build_pac(Layout::offset_table_stretched, 0x805C, {direct, indexed}));
-    s.run({"ST.PAC"});
+    run_archive(s, "ST", Layout::offset_table_stretched, 0x805C, {direct, indexed});
     BmpHeader h;
     ASSERT_TRUE(read_bmp_header(s.dir.read("ST00.bmp"), &h));
     EXPECT_EQ(h.height, 448u);
@@ -151,8 +157,7 @@ TEST(Palette, A16ColourImageLeavesTheRestOfThePaletteToThe4BitTable) {
     SimMachine s;
     Bytes four = pattern_tim(Pattern::rings, PixelMode::clut4, 8, 2);
     Bytes eight = pattern_tim(Pattern::rings, PixelMode::clut8, 8, 2);
-    s.dir.write("PP.PAC", build_pac(Layout::offset_table, 0x5DE8, {eight, four}));
-    s.run({"PP.PAC"});
+    run_archive(s, "PP", Layout::offset_table, 0x5DE8, {eight, four});
     expect_numbered_as_reference(s.dir, "PP", {eight, four});
 }
 
