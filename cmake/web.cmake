@@ -108,4 +108,3 @@ ExternalProject_Add(paclook_web
     ${fflate_copy})
 paclook_sub_build_inputs(paclook_web web ${PACLOOK_ROOT}/web/index.html ${PACLOOK_ROOT}/web/page.js
   ${PACLOOK_ROOT}/web/page.css ${fflate_files})
-list(APPEND PACLOOK_BUILT web)

@@ -30,7 +30,7 @@ deb=$(ls "$work/package"/paclook_"$version"_*.deb)
 dpkg-deb -x "$deb" "$work/root"
 for f in $expected; do [ -f "$work/root/usr/$f" ] || fail "the package lacks /usr/$f"; done
 got=$("$work/root/usr/bin/paclook" --version) || fail "paclook --version from the package failed"
-case $got in "paclook $version (builds: host, sim"*) ;; *) fail "paclook --version: $got" ;; esac
+case $got in "paclook $version (Linux converter)") ;; *) fail "paclook --version: $got" ;; esac
 echo "$got"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
