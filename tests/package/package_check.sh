@@ -30,6 +30,15 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for f in $expected; do [ -f "$work/prefix/$f" ] || fail "the install tree lacks $f"; done
 echo "install tree: $(cd "$work/prefix" && find . -type f | wc -l) files"
 
+# Every relative link of the documents installed resolves where they are installed.
+for doc in $(cd "$work/prefix" && find share/doc/paclook -name '*.md'); do
+  folder=$(dirname "$work/prefix/$doc")
+  for link in $(grep -oE '\]\([^)]+\)' "$work/prefix/$doc" | sed -E 's/^\]\(//; s/\)$//; s/#.*//' |
+                grep -vE '^([a-z]+:|$)' | sort -u); do
+    [ -e "$folder/$link" ] || fail "$doc links to $link, which is not installed"
+  done
+done
+
 # The desktop entry as desktop environments read it, opening what it is given and claiming
 # no file type; the completion as bash runs it.
 entry=$work/prefix/share/applications/paclook-view.desktop
