@@ -60,6 +60,7 @@ bool stops_at_the_dot(const char* pattern) {
     const char* name = final_component(pattern);
     if (!strchr(name, '*') || strchr(name, '.')) return false;
     char* widened = driver.match_path;
+    copy_text(widened, path_max, pattern);
     if (append_text(widened, path_max, ".*") >= path_max) return false;
     return find_first(widened, find_attr_hidden_system, &driver.find) == 0;
 }
@@ -67,7 +68,6 @@ bool stops_at_the_dot(const char* pattern) {
 void report_unmatched(const char* pattern) {
     ErrorLine line;
     line.add("no file matches '").add(pattern).add("'");
-    copy_text(driver.match_path, path_max, pattern);
     if (sys_inputs_from_shell() && stops_at_the_dot(pattern))
         line.add(": a '*' stops at the dot, try '").add(pattern).add(".*'");
     line.send();
@@ -108,7 +108,7 @@ void process_file(const char* path, bool listed) {
     if (file_size(path, &size) != 0) {
         if (!listed && !driver.file_list) fail_with(msg_no_input, path, "cannot open");
         pass_over(path, listed ? ": gone before its turn; passed over" : ": cannot open");
-        driver.input_failed = driver.input_failed || !listed;
+        if (!listed) driver.input_failed = true;
         return;
     }
     // The whole extension counts, so that a longer one such as ".PACX" is no archive.
