@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/paclook_main.h"
@@ -11,6 +12,7 @@
 #include "platform/host/terminal_posix.h"
 #include "platform/posix/ems_pool.h"
 #include "platform/posix/host_disk.h"
+#include "platform/posix/pictures_posix.h"
 
 namespace {
 
@@ -18,10 +20,16 @@ namespace {
 const char help_notes[] =
     "\n"
     "On Linux:\n"
-    "  paclook [option] FILE... OUTDIR   every FILE (a name or a quoted pattern such as\n"
-    "                                    '*.PAC'), in the order given, into the folder\n"
-    "                                    OUTDIR\n"
+    "  paclook [--png [--alpha]] [--palettes] [option] FILE... OUTDIR\n"
+    "                      every FILE (a name or a quoted pattern such as '*.PAC'), in the\n"
+    "                      order given, into the folder OUTDIR\n"
     "  paclook --help | --version\n"
+    "\n"
+    "  --png       PNG files (NAME.png) instead of BMP, with the same pixels and names\n"
+    "  --alpha     with --png, the PlayStation's transparency as alpha: colour 0x0000\n"
+    "              clear (0), bit 15 set 254 (0x8000 opaque black, 255), others 255\n"
+    "  --palettes  every palette of a colour table with several, palette K >= 1 as\n"
+    "              NAME-pK.bmp (or .png) beside NAME\n"
     "\n"
     "Exit status: 0 done (or ended with ESC), 1 an error or a pattern without a match,\n"
     "2 a command line it cannot take. See paclook(1).\n";
@@ -41,6 +49,30 @@ void fill_standard_descriptors() {
 
 bool asks_for(int argc, char** argv, const char* word) {
     return argc == 2 && std::strcmp(argv[1], word) == 0;
+}
+
+// Takes the host's options, which come before the program's own, out of argv: the form of
+// the outputs, or exit status 2 for a combination that means nothing.
+PictureForm take_form_options(int& argc, char** argv) {
+    PictureForm form;
+    int taken = 0;
+    for (int i = 1; i < argc; ++i, ++taken) {
+        if (std::strcmp(argv[i], "--png") == 0)
+            form.png = true;
+        else if (std::strcmp(argv[i], "--alpha") == 0)
+            form.alpha = true;
+        else if (std::strcmp(argv[i], "--palettes") == 0)
+            form.every_palette = true;
+        else
+            break;
+    }
+    if (form.alpha && !form.png) {
+        std::fprintf(stderr, "paclook: --alpha needs --png: a BMP keeps no transparency\n");
+        std::exit(2);
+    }
+    for (int i = 1; i + taken <= argc; ++i) argv[i] = argv[i + taken];
+    argc -= taken;
+    return form;
 }
 
 }  // namespace
@@ -63,5 +95,6 @@ int main(int argc, char** argv) {
     disk.before_temporary = terminal_guard_signals;
     host_disk_use(disk);
     if (asks_for(argc, argv, "--help")) paclook_help(help_notes);
+    pictures_use(take_form_options(argc, argv));
     paclook_main(argc, argv);
 }

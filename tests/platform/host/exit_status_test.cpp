@@ -118,7 +118,10 @@ TEST(ExitStatus, HelpAndVersionGoToStandardOutput) {
     Output help = run_paclook(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind(banner() + usage(), 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("paclook [option] FILE... OUTDIR"), std::string::npos);
+    EXPECT_NE(help.out.find("paclook [--png [--alpha]] [--palettes] [option] FILE... OUTDIR"),
+              std::string::npos);
+    for (const char* option : {"\n  --png ", "\n  --alpha ", "\n  --palettes "})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.err, "");
 
     Output version = run_paclook(dir, {"--version"});
@@ -126,6 +129,15 @@ TEST(ExitStatus, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.out.rfind("paclook 0.10 (builds: host, sim", 0), 0u) << version.out;
     EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << "one line";
     EXPECT_EQ(version.err, "");
+}
+
+// The host's options come before the program's own; alpha is a PNG's only.
+TEST(ExitStatus, AlphaWithoutPngIsRefusedWithStatus2) {
+    TempDir dir;
+    Output o = run_paclook(dir, {"--alpha", "-c", "GAME.PAC", "out"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "paclook: --alpha needs --png: a BMP keeps no transparency\n");
 }
 
 }  // namespace
