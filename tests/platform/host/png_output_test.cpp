@@ -2,6 +2,7 @@
 // libpng and held against the BMP files of the same run and the TIM's own colour words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,101 @@ TEST(PngOutput, EveryPaletteAsTheBmpWithTheAlphaOfEachWord) {
             }
         }
     }
+}
+
+// A 4-bit image of four palettes (a 16 x 4 CLUT).
+Bytes four_palettes() {
+    return case_image({"", PixelMode::clut4, 16, 4, 4, Layout::single_image}).tim;
+}
+
+// Palette K >= 1 is NAME-pK beside NAME; an image takes a name only where the names of all
+// its palettes are free in the run, else the numbered form, the same for BMP and PNG.
+TEST(PngOutput, PaletteNamesAndTheirCollisionsInOneRun) {
+    struct NameCase {
+        const char* name;
+        std::vector<std::string> args;  // the archives, then "out"
+        std::vector<std::string> written;
+        std::string console;  // what follows the banner
+    };
+    const NameCase name_cases[] = {
+        {"one image", {"G.PAC", "out"}, {"G-p1.png", "G-p2.png", "G-p3.png", "G.png"}, "G.PAC\n\n"},
+        {"the same archive twice",
+         {"G.PAC", "b/G.PAC", "out"},
+         {"G-p1.png", "G-p2.png", "G-p3.png", "G.png", "G00-p1.png", "G00-p2.png", "G00-p3.png",
+          "G00.png"},
+         "G.PAC\nG.PAC -> G00.png\n\n"},
+        {"a palette's name taken by another archive's image",
+         {"G-p2.PAC", "G.PAC", "out"},
+         {"G-p2.png", "G00-p1.png", "G00-p2.png", "G00-p3.png", "G00.png"},
+         "G-p2.PAC\nG.PAC -> G00.png\n\n"},
+        {"an image's name taken by a palette of another",
+         {"G.PAC", "G-p2.PAC", "out"},
+         {"G-p1.png", "G-p2.png", "G-p200.png", "G-p3.png", "G.png"},
+         "G.PAC\nG-p2.PAC -> G-p200.png\n\n"},
+    };
+    for (const NameCase& c : name_cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.make_dir("b");
+        dir.make_dir("out");
+        dir.write("G.PAC", single_archive(four_palettes()));
+        dir.write("b/G.PAC", single_archive(four_palettes()));
+        dir.write("G-p2.PAC", single_archive(case_image(cases[0]).tim));
+        std::vector<std::string> args = {"--png", "--palettes", "-c"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Output o = run_paclook(dir, args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, banner() + c.console);
+        EXPECT_EQ(dir.list("out"), c.written);
+    }
+}
+
+// The PNG is made whole before its file appears: a write that fails leaves no file, and an
+// image without pixels, which a PNG cannot hold, is said so and gives none.
+TEST(PngOutput, AFailedOrImpossiblePngLeavesNoFile) {
+    TempDir dir;
+    dir.make_dir("out");
+    dir.write("GAME.PAC", single_archive(four_palettes()));
+    HostRun run;
+    run.args = {"--png", "--palettes", "-c", "GAME.PAC", "out"};
+    run.file_size_limit = 100;
+    EXPECT_EQ(run_host(dir, run).out, banner() + "GAME.PAC" + cannot_write() + "\n");
+    EXPECT_EQ(dir.list("out"), std::vector<std::string>{});
+
+    TimFields empty;
+    empty.width_words = 0;
+    empty.height = 4;
+    dir.write("EMPTY.PAC", single_archive(build_tim(empty)));
+    Output o = run_paclook(dir, {"--png", "-c", "EMPTY.PAC", "out"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "paclook: out/EMPTY.png: an image without pixels: no PNG file is written\n");
+    EXPECT_EQ(dir.list("out"), std::vector<std::string>{});
+}
+
+// A CLUT block that claims more entries than the file holds gives the whole palettes there
+// are, to the archive's end.
+TEST(PngOutput, ACutTableGivesThePalettesItHolds) {
+    TimFields f;
+    f.flags = tim_flags(PixelMode::clut4);
+    f.clut_width = 16;
+    f.clut_height = 2;
+    f.clut = colour_words(16 * 2);
+    f.clut_length = 12 + 2 * 16 * 100000;
+    Bytes tim = build_tim(f);
+    Bytes pac = single_archive(tim);
+    size_t clut_at =
+        (size_t)(std::search(pac.begin(), pac.end(), tim.begin(), tim.end()) - pac.begin()) + 20;
+    size_t palettes = (pac.size() - clut_at) / 32;
+    ASSERT_GT(palettes, 2u);
+    TempDir dir;
+    dir.make_dir("out");
+    dir.write("CUT.PAC", pac);
+    EXPECT_EQ(run_paclook(dir, {"--palettes", "-c", "CUT.PAC", "out"}).status, 0);
+    std::vector<std::string> names = dir.list("out");
+    EXPECT_EQ(names.size(), palettes);
+    EXPECT_EQ(names.back(), "CUT.bmp");
+    EXPECT_EQ(
+        std::count(names.begin(), names.end(), "CUT-p" + std::to_string(palettes - 1) + ".bmp"), 1);
 }
 
 }  // namespace
