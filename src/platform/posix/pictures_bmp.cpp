@@ -16,6 +16,6 @@ bool picture_begin(const Stream*, const std::string&) { return false; }
 
 bool picture_take(const Stream*, const uint8_t*, size_t) { return false; }
 
-PictureEnd picture_finish(const Stream*, int, bool keep) {
+PictureEnd picture_finish(const Stream*, int, bool keep, bool) {
     return keep ? PictureEnd::written : PictureEnd::failed;
 }

@@ -5,6 +5,7 @@
 // clear is 255, 0x8000 is opaque black (255), any other word with bit 15 set is 254, so that
 // every word can be made again from the colour and the alpha.
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -173,7 +174,7 @@ bool picture_take(const Stream* output, const uint8_t* bytes, size_t length) {
     }
 }
 
-PictureEnd picture_finish(const Stream* output, int fd, bool keep) {
+PictureEnd picture_finish(const Stream* output, int fd, bool keep, bool in_place) {
     auto found = held.find(output);
     if (found == held.end()) return keep ? PictureEnd::written : PictureEnd::failed;
     Held h = std::move(found->second);
@@ -184,6 +185,7 @@ PictureEnd picture_finish(const Stream* output, int fd, bool keep) {
     if (bmp.width == 0 || bmp.height == 0) {
         std::fprintf(stderr, "paclook: %s: an image without pixels: no PNG file is written\n",
                      h.host.c_str());
+        if (in_place) unlink(h.host.c_str());
         return PictureEnd::empty;
     }
     Sink sink;

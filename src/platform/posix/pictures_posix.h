@@ -27,5 +27,6 @@ bool picture_take(const Stream* output, const uint8_t* bytes, size_t length);
 enum class PictureEnd { written, failed, empty };
 // Writes the picture of output's BMP to fd when keep, and forgets the output either way:
 // written, failed (nothing fit to keep), or empty (an image without pixels, which the form
-// cannot hold: no file, and a line on standard error says so).
-PictureEnd picture_finish(const Stream* output, int fd, bool keep);
+// cannot hold: no file, and a line on standard error says so; a file written in place, at
+// its name from the start, is removed).
+PictureEnd picture_finish(const Stream* output, int fd, bool keep, bool in_place);

@@ -53,7 +53,7 @@ bool flush(Stream* s) {
 // A written file takes its name, when complete, as its form has it.
 bool finish_written(Stream* stream, bool keep) {
     PictureEnd end = keep ? PictureEnd::written : PictureEnd::failed;
-    if (stream->picture) end = picture_finish(stream, stream->fd, keep);
+    if (stream->picture) end = picture_finish(stream, stream->fd, keep, stream->output < 0);
     bool ok = finish_output(stream->fd, stream->output, end == PictureEnd::written);
     return ok || end == PictureEnd::empty;
 }
