@@ -5,6 +5,7 @@
 // clear is 255, 0x8000 is opaque black (255), any other word with bit 15 set is 254, so that
 // every word can be made again from the colour and the alpha.
 #include <png.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -121,9 +122,11 @@ bool encode(const Held& h, const Bmp& bmp, Sink& sink) {
         return false;
     }
     png_set_write_fn(png, &sink, sink_write, sink_flush);
-    // Level 1: about as small as the default on these images, in a fraction of the time.
+    // Runs and Huffman codes without a search for matches, rows unfiltered: a few times the
+    // speed of the default, the files somewhat larger.
     png_set_compression_level(png, 1);
-    if (bmp.bits != 24) png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_IHDR(png, info, bmp.width, bmp.height, bmp.bits == 24 ? 8 : (int)bmp.bits,
                  colour_type(bmp), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
