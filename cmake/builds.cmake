@@ -75,4 +75,4 @@ paclook_platform_list(PACLOOK_DOS_PLATFORM
 # web: the simulated machine in a WebAssembly module, with an entry for the page.
 paclook_platform_list(PACLOOK_WEB_ENTRY web/main_web.cpp)
 paclook_platform_list(PACLOOK_WEB_PLATFORM
-  ${sim} ${posix} none/vector_rows_none.cpp posix/pictures_bmp.cpp)
+  ${sim} ${posix} none/vector_rows_none.cpp web/pictures_web.cpp)

@@ -459,6 +459,60 @@ async function convert() {
       `${t.toFixed(1)} ms, ${(t / count).toFixed(2)} ms per image`);
 }
 
+// PNG with alpha and every palette in converter mode: the names that the Linux build's
+// --png --alpha --palettes writes, each file decoded by the browser to the pixels and alpha
+// of the Linux build's PNG (decoded by the browser too) and, where opaque, to the pixels of
+// its --palettes BMP; its ZIP holds the same files.
+async function png() {
+  const files = allArchives();
+  const linuxPng = linuxRun(folderWith('linux-png', files), ['--png', '--alpha', '--palettes', '-c', '*.*']);
+  const linuxBmp = linuxRun(folderWith('linux-bmp', files), ['--palettes', '-c', '*.*']);
+  await openPage();
+  await settle('pc9821', '-c');
+  await page.click('input[name=form][value="png"]');
+  await page.click('input[name=alpha]');
+  await page.click('input[name=palettes]');
+  await chooseFiles(archives.map((n) => path.join(examples, n)));
+  await waitForRun(1);
+  const listed = await page.evaluate(() => Array.from(document.querySelectorAll('#saved .run li'), (li) => li.textContent));
+  const names = Object.keys(linuxPng.files);
+  check(JSON.stringify([...listed].sort()) === JSON.stringify(names), `the Linux build's ${names.length} names: ${listed.length} listed`);
+  const theirs = Object.fromEntries(names.map((n) => [n, [linuxPng.files[n].toString('base64'),
+    linuxBmp.files[n.replace(/\.png$/, '.bmp')].toString('base64')]]));
+  const result = await page.evaluate(async (theirs) => {
+    const rgba = async (blob) => {
+      const bitmap = await createImageBitmap(blob);
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    };
+    const bytes = (base64) => new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))]);
+    const wrong = [], alphas = new Set();
+    for (const link of document.querySelectorAll('#saved .run li a')) {
+      const name = link.textContent;
+      if (!theirs[name]) continue;
+      const mine = await rgba(await (await fetch(link.href)).blob());
+      const png = await rgba(bytes(theirs[name][0]));
+      const bmp = await rgba(bytes(theirs[name][1]));
+      let same = mine.width === png.width && mine.height === png.height && mine.width === bmp.width && mine.height === bmp.height;
+      for (let i = 0; same && i < mine.data.length; i += 4) {
+        alphas.add(mine.data[i + 3]);
+        for (let c = 0; c < 4; c++) same = same && mine.data[i + c] === png.data[i + c];
+        if (mine.data[i + 3] === 255) for (let c = 0; c < 3; c++) same = same && mine.data[i + c] === bmp.data[i + c];
+      }
+      if (!same) wrong.push(name);
+    }
+    return { wrong, alphas: [...alphas].sort((a, b) => a - b) };
+  }, theirs);
+  check(result.wrong.length === 0, `every PNG decodes to the Linux build's pixels and alpha (differ: ${result.wrong.join(' ')})`);
+  check(result.alphas.every((a) => [0, 254, 255].includes(a)), `alpha only 0, 254 and 255: ${result.alphas.join(' ')}`);
+  await page.click('.run button');
+  const landed = await waitForDownloads(['paclook-run-1.zip']);
+  const zipped = landed['paclook-run-1.zip'] ? readZip(landed['paclook-run-1.zip']) : {};
+  check(JSON.stringify(Object.keys(zipped).sort()) === JSON.stringify(names), `the ZIP holds the ${names.length} PNG files`);
+}
+
 // A file that is no archive and an empty one get the program's notes, and the list of chosen
 // files says so; a name that cannot reach the program is left out; a file above what the
 // page holds gets the message for a file that cannot be read, as a missing file does. The
@@ -630,6 +684,7 @@ const scenarios = {
   'show-all': showAll,
   'no-wait': noWait,
   convert,
+  png,
   'bad-input': badInput,
   phone,
   'mid-run': midRun,
