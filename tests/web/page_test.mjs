@@ -646,7 +646,8 @@ async function accessible() {
   const order = [];
   const rings = [];
   await page.evaluate(() => document.activeElement.blur());
-  for (let i = 0; i < 5; ++i) {
+  const wanted = ['files', 'machine=pc9821', 'option=', 'form=bmp', 'alpha=1', 'palettes=1', 'screen', 'console'];
+  for (let i = 0; i < wanted.length; ++i) {
     await page.keyboard.press('Tab');
     const [focused, ring] = await page.evaluate(() => {
       const e = document.activeElement;
@@ -656,7 +657,6 @@ async function accessible() {
     order.push(focused);
     if (ring !== 'solid 3px') rings.push(`${focused}: ${ring}`);
   }
-  const wanted = ['files', 'machine=pc9821', 'option=', 'screen', 'console'];
   check(JSON.stringify(order) === JSON.stringify(wanted), `the tab order: ${order.join(', ')}`);
   check(rings.length === 0, 'each shows where the focus is ' + rings.join(', '));
 
