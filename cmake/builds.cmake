@@ -59,11 +59,12 @@ set(sim
 paclook_platform_list(PACLOOK_HOST_ENTRY host/main_host.cpp)
 paclook_platform_list(PACLOOK_HOST_PLATFORM
   host/console_posix.cpp host/terminal_posix.cpp ${posix} ${terminal}
-  none/machine_none.cpp none/board_none.cpp simd/vector_rows_simd.cpp posix/pictures_png.cpp)
+  none/machine_none.cpp none/board_none.cpp simd/vector_rows_simd.cpp posix/pictures_held.cpp
+  posix/pictures_png.cpp)
 # sim: the program on the simulated machine, as a library; the tests and tools bring main.
 set(PACLOOK_SIM_ENTRY)
 paclook_platform_list(PACLOOK_SIM_PLATFORM ${sim} ${posix} ${terminal} simd/vector_rows_simd.cpp
-  posix/pictures_png.cpp)
+  posix/pictures_held.cpp posix/pictures_png.cpp)
 # dos: PACLOOK.EXE over DOS, interrupt 67h and the PC-98's BIOS and hardware; the board's
 # driver protocol is not known here, so no board answers.
 paclook_platform_list(PACLOOK_DOS_ENTRY dos/main_dos.cpp)
@@ -75,4 +76,5 @@ paclook_platform_list(PACLOOK_DOS_PLATFORM
 # web: the simulated machine in a WebAssembly module, with an entry for the page.
 paclook_platform_list(PACLOOK_WEB_ENTRY web/main_web.cpp)
 paclook_platform_list(PACLOOK_WEB_PLATFORM
-  ${sim} ${posix} none/vector_rows_none.cpp web/pictures_web.cpp)
+  ${sim} ${posix} none/vector_rows_none.cpp posix/pictures_held.cpp
+  web/pictures_web.cpp)

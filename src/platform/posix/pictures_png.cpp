@@ -5,30 +5,24 @@
 // clear is 255, 0x8000 is opaque black (255), any other word with bit 15 set is 254, so that
 // every word can be made again from the colour and the alpha.
 #include <png.h>
-#include <zlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
-#include <map>
 #include <new>
-#include <string>
 #include <vector>
 
-#include "platform/pictures.h"
 #include "platform/posix/descriptor_io.h"
-#include "platform/posix/pictures_posix.h"
+#include "platform/posix/pictures_held.h"
 
 namespace {
 
-PictureForm chosen;
+using Held = HeldPicture;
 
-struct Held {
-    std::string host;             // the file's name, for the line about an empty image
-    std::vector<uint8_t> bmp;     // the BMP as written
-    std::vector<uint16_t> words;  // the TIM colour words handed over
-};
-
-std::map<const Stream*, Held> held;
+// Word i of those handed over; one that did not come is 0, transparent.
+uint16_t word_at(const Held& h, size_t i) {
+    return 2 * i + 1 < h.words.size() ? (uint16_t)(h.words[2 * i] | h.words[2 * i + 1] << 8) : 0;
+}
 
 uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
@@ -76,10 +70,10 @@ void palette_chunks(png_structp png, png_infop info, const Held& h, const Bmp& b
     for (uint32_t i = 0; i < bmp.entries; ++i) {
         const uint8_t* bgr = &h.bmp[54 + 4 * i];
         colours[i] = png_color{bgr[2], bgr[1], bgr[0]};
-        alphas[i] = i < h.words.size() ? alpha_of(h.words[i]) : 0;
+        alphas[i] = alpha_of(word_at(h, i));
     }
     png_set_PLTE(png, info, colours, (int)bmp.entries);
-    if (chosen.alpha) png_set_tRNS(png, info, alphas, (int)bmp.entries, nullptr);
+    if (picture_form().alpha) png_set_tRNS(png, info, alphas, (int)bmp.entries, nullptr);
 }
 
 // Row y from the top, as the BMP holds it bottom-up.
@@ -88,7 +82,7 @@ const uint8_t* bmp_row(const Held& h, const Bmp& bmp, uint32_t y) {
 }
 
 void write_rows(png_structp png, const Held& h, const Bmp& bmp) {
-    if (bmp.bits != 24 || !chosen.alpha) {
+    if (bmp.bits != 24 || !picture_form().alpha) {
         for (uint32_t y = 0; y < bmp.height; ++y)
             png_write_row(png, const_cast<png_bytep>(bmp_row(h, bmp, y)));
         return;
@@ -97,11 +91,11 @@ void write_rows(png_structp png, const Held& h, const Bmp& bmp) {
     for (uint32_t y = 0; y < bmp.height; ++y) {
         const uint8_t* bgr = bmp_row(h, bmp, y);
         for (uint32_t x = 0; x < bmp.width; ++x) {
-            size_t word = (size_t)y * bmp.width + x;
+            uint16_t word = word_at(h, (size_t)y * bmp.width + x);
             bgra[4 * x] = bgr[3 * x];
             bgra[4 * x + 1] = bgr[3 * x + 1];
             bgra[4 * x + 2] = bgr[3 * x + 2];
-            bgra[4 * x + 3] = word < h.words.size() ? alpha_of(h.words[word]) : 0;
+            bgra[4 * x + 3] = alpha_of(word);
         }
         png_write_row(png, bgra.data());
     }
@@ -109,7 +103,7 @@ void write_rows(png_structp png, const Held& h, const Bmp& bmp) {
 
 int colour_type(const Bmp& bmp) {
     if (bmp.bits != 24) return PNG_COLOR_TYPE_PALETTE;
-    return chosen.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    return picture_form().alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
 }
 
 // The PNG of the held BMP into sink: false when libpng refuses it.
@@ -141,47 +135,9 @@ bool encode(const Held& h, const Bmp& bmp, Sink& sink) {
 
 }  // namespace
 
-const char* picture_extension(void) { return chosen.png ? ".png" : ".bmp"; }
-
-bool picture_every_palette(void) { return chosen.every_palette; }
-
-bool picture_wants_words(void) { return chosen.png && chosen.alpha; }
-
-void picture_words(Stream* output, const uint8_t* words, uint16_t count) {
-    auto found = held.find(output);
-    if (found == held.end()) return;
-    try {
-        std::vector<uint16_t>& kept = found->second.words;
-        for (uint16_t i = 0; i < count; ++i)
-            kept.push_back((uint16_t)(words[2 * i] | words[2 * i + 1] << 8));
-    } catch (const std::bad_alloc&) {
-        // Words that found no room come out transparent, as words the file lacks do.
-    }
-}
-
-void pictures_use(const PictureForm& form) { chosen = form; }
-
-bool picture_begin(const Stream* output, const std::string& host) {
-    if (!chosen.png) return false;
-    held[output].host = host;
-    return true;
-}
-
-bool picture_take(const Stream* output, const uint8_t* bytes, size_t length) {
-    try {
-        std::vector<uint8_t>& bmp = held.at(output).bmp;
-        bmp.insert(bmp.end(), bytes, bytes + length);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
 PictureEnd picture_finish(const Stream* output, int fd, bool keep, bool in_place) {
-    auto found = held.find(output);
-    if (found == held.end()) return keep ? PictureEnd::written : PictureEnd::failed;
-    Held h = std::move(found->second);
-    held.erase(found);
+    Held h;
+    if (!take_held_picture(output, &h)) return keep ? PictureEnd::written : PictureEnd::failed;
     if (!keep) return PictureEnd::failed;
     Bmp bmp;
     if (!read_bmp(h.bmp, bmp)) return PictureEnd::failed;

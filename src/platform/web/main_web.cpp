@@ -95,9 +95,8 @@ sim::MachineKind kind_numbered(int kind) {
 // adds the accelerator board. form: the outputs, bit 0 PNG, bit 1 with alpha, bit 2 every
 // palette (see pictures_web.cpp). The console bytes reach the page through the last show;
 // the answer is the program's exit status.
-extern "C" EMSCRIPTEN_KEEPALIVE int paclook_web_run(int kind, int board, int form,
-                                                    const char* dir, const char* drive_b,
-                                                    const char* args) {
+extern "C" EMSCRIPTEN_KEEPALIVE int paclook_web_run(int kind, int board, int form, const char* dir,
+                                                    const char* drive_b, const char* args) {
     PictureForm outputs;
     outputs.png = (form & 1) != 0;
     outputs.alpha = (form & 2) != 0;
