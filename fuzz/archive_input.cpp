@@ -56,9 +56,11 @@ void check_same_pixels(const fixture::Png& png, const fixture::Bytes& bmp,
     for (uint32_t y = 0; y < png.height; ++y)
         for (uint32_t x = 0; x < png.width; ++x) {
             const uint8_t* at = png.samples.data() + (y * png.width + x) * png.channels;
-            std::vector<uint8_t> colour = {at[0], at[1], at[2]};
+            std::vector<uint8_t> colour;
             if (png.colour_type == 3)
                 colour.assign(png.palette.begin() + 3 * at[0], png.palette.begin() + 3 * at[0] + 3);
+            else
+                colour.assign(at, at + 3);
             if (colour != bmp_colour(bmp, x, y)) fail(name + ": not the BMP's pixels");
         }
 }
