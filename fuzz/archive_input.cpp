@@ -127,15 +127,20 @@ void check_png_conversion(sim::Machine& machine, const sim::RunResult& bmp_resul
         std::string bmp_name;
         if (!png_name(name, &bmp_name)) fail("unexpected file " + name);
         if (!bmps.count(bmp_name)) fail(name + " has no BMP of its image");
-        fixture::Png png;
-        if (!fixture::read_png(bytes, &png)) fail(name + " is no PNG that libpng reads");
-        if (name.find("-p") == std::string::npos) check_same_pixels(png, bmps[bmp_name], name);
+        bool first = name.find("-p") == std::string::npos;
+        check_png_of(bytes, first ? &bmps[bmp_name] : nullptr, name);
     }
     for (const auto& [name, bytes] : bmps) {
         bool pixels = fixture::u32_at(bytes, 18) > 0 && fixture::u32_at(bytes, 22) > 0;
         std::string png = name.substr(0, name.size() - 4) + ".png";
         if (pixels != (pngs.count(png) == 1)) fail(name + ": the PNG run differs");
     }
+}
+
+void check_png_of(const fixture::Bytes& bytes, const fixture::Bytes* bmp, const std::string& name) {
+    fixture::Png png;
+    if (!fixture::read_png(bytes, &png)) fail(name + " is no PNG that libpng reads");
+    if (bmp) check_same_pixels(png, *bmp, name);
 }
 
 }  // namespace fuzz

@@ -37,4 +37,7 @@ void check_conversion(const sim::RunResult& result);
 // and a PNG that libpng reads. Not where a full disk cut either run short.
 void check_png_conversion(sim::Machine& machine, const sim::RunResult& bmp_result);
 
+// A PNG that libpng reads and, where a BMP is given, of the BMP's pixels.
+void check_png_of(const fixture::Bytes& png, const fixture::Bytes* bmp, const std::string& name);
+
 }  // namespace fuzz
