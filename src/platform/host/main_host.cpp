@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     disk.replace_outputs = true;
     disk.before_temporary = terminal_guard_signals;
     host_disk_use(disk);
-    if (asks_for(argc, argv, "--help")) paclook_help(help_notes);
     pictures_use(take_form_options(argc, argv));
+    if (asks_for(argc, argv, "--help")) paclook_help(help_notes);
     paclook_main(argc, argv);
 }

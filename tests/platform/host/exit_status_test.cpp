@@ -117,6 +117,7 @@ TEST(ExitStatus, HelpAndVersionGoToStandardOutput) {
     TempDir dir;
     Output help = run_paclook(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(run_paclook(dir, {"--png", "--help"}).out, help.out) << "behind the host's options";
     EXPECT_EQ(help.out.rfind(banner() + usage(), 0), 0u) << help.out;
     EXPECT_NE(help.out.find("paclook [--png [--alpha]] [--palettes] [option] FILE... OUTDIR"),
               std::string::npos);
