@@ -54,14 +54,17 @@ set(sim
   sim/console_sim.cpp sim/machine_sim.cpp sim/board_sim.cpp
   sim/machine.cpp sim/pc98_model.cpp sim/board_model.cpp sim/render.cpp sim/trace.cpp)
 
-# host: the Linux converter. No PC-98 and no board answer; rows many pixels at a time.
+# host: the Linux converter. No PC-98 and no board answer; rows many pixels at a time; PNG
+# through libpng (as the simulator's).
 paclook_platform_list(PACLOOK_HOST_ENTRY host/main_host.cpp)
 paclook_platform_list(PACLOOK_HOST_PLATFORM
   host/console_posix.cpp host/terminal_posix.cpp ${posix} ${terminal}
-  none/machine_none.cpp none/board_none.cpp simd/vector_rows_simd.cpp)
+  none/machine_none.cpp none/board_none.cpp simd/vector_rows_simd.cpp posix/pictures_held.cpp
+  posix/pictures_png.cpp)
 # sim: the program on the simulated machine, as a library; the tests and tools bring main.
 set(PACLOOK_SIM_ENTRY)
-paclook_platform_list(PACLOOK_SIM_PLATFORM ${sim} ${posix} ${terminal} simd/vector_rows_simd.cpp)
+paclook_platform_list(PACLOOK_SIM_PLATFORM ${sim} ${posix} ${terminal} simd/vector_rows_simd.cpp
+  posix/pictures_held.cpp posix/pictures_png.cpp)
 # dos: PACLOOK.EXE over DOS, interrupt 67h and the PC-98's BIOS and hardware; the board's
 # driver protocol is not known here, so no board answers.
 paclook_platform_list(PACLOOK_DOS_ENTRY dos/main_dos.cpp)
@@ -69,8 +72,9 @@ paclook_platform_list(PACLOOK_DOS_PLATFORM
   dos/start.S dos/start_dos.cpp dos/interrupt.cpp dos/interrupt_entries.S
   dos/console_dos.cpp dos/files_dos.cpp dos/streams_dos.cpp dos/handles_dos.cpp
   dos/ems_int67.cpp dos/machine_pc98.cpp dos/libc_string.cpp
-  none/board_none.cpp none/vector_rows_none.cpp)
+  none/board_none.cpp none/vector_rows_none.cpp none/pictures_none.cpp)
 # web: the simulated machine in a WebAssembly module, with an entry for the page.
 paclook_platform_list(PACLOOK_WEB_ENTRY web/main_web.cpp)
 paclook_platform_list(PACLOOK_WEB_PLATFORM
-  ${sim} ${posix} none/vector_rows_none.cpp)
+  ${sim} ${posix} none/vector_rows_none.cpp posix/pictures_held.cpp
+  web/pictures_web.cpp)

@@ -31,4 +31,13 @@ sim::RunResult run_on_archive(const ArchiveInput& input, const MachineChoice& ch
 // short where the disk was full).
 void check_conversion(const sim::RunResult& result);
 
+// The same conversion again with PNG files, alpha and every palette (--png --alpha
+// --palettes): every BMP the first left has its PNG of the same pixels (but one without
+// pixels, which a PNG cannot hold), and every file is one of the names, -pK ones included,
+// and a PNG that libpng reads. Not where a full disk cut either run short.
+void check_png_conversion(sim::Machine& machine, const sim::RunResult& bmp_result);
+
+// A PNG that libpng reads and, where a BMP is given, of the BMP's pixels.
+void check_png_of(const fixture::Bytes& png, const fixture::Bytes* bmp, const std::string& name);
+
 }  // namespace fuzz

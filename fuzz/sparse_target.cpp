@@ -3,7 +3,8 @@
 // system. Walked end to end by paclook -c GAME.PAC on the simulated machine, with 64 MiB of
 // expanded memory when byte 0 / 17 is even (an archive of 1 MiB and more is then mapped, a
 // smaller one read in, a larger one read from the file), without when it is odd.
-// Every file the run leaves must be one of the archive's output names and a finished BMP.
+// Every file the run leaves must be one of the archive's output names and a finished BMP;
+// the run again with --png --alpha --palettes must give the same images as PNG files.
 #include "archive_input.h"
 #include "fixture/fuzz_first_byte.h"
 #include "fixture/sparse_archive.h"
@@ -28,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim::RunResult result = m.run({"-c", "GAME.PAC"});
     fuzz::check_ems_released(m);
     fuzz::check_conversion(result);
+    fuzz::check_png_conversion(m, result);
     return 0;
 }

@@ -2,18 +2,21 @@
 //   byte 0   options: bit 0 the stretched reader (4, 7), bit 1 no expanded memory
 //   rest     the TIM file
 // A finished BMP must be well-formed and exactly the reference's bytes for the TIM, cut
-// files included.
+// files included; the TIM again with --png --alpha --palettes must give its pixels as PNG.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
+#include "archive_input.h"
 #include "bmp_check.h"
 #include "fixture/bmp_expect.h"
 #include "fixture/bmp_header.h"
 #include "fixture/pac_builder.h"
+#include "image/output_name.h"
 #include "image/tim_reader.h"
 #include "machines.h"
+#include "platform/posix/pictures_posix.h"
 #include "scratch.h"
 #include "shared/program_state.h"
 #include "stream/ef_stream.h"
@@ -32,7 +35,10 @@ constexpr uint32_t ems_pages = 16;
 void convert_one(bool stretched) {
     program.convert_only = 1;
     program.wait_key = 0;
-    std::strcpy(program.out_path, "T.bmp");
+    // T.bmp (or T.png) in the current folder, named as an archive's one image is.
+    std::strcpy(program.out_path, ".\\");
+    std::strcpy(program.src_name, "T");
+    output_name(-1);
     Stream* input = ef_open("T.TIM", "rb-");
     if (!input) fuzz::fail("the input file cannot be opened");
     if (stretched)
@@ -108,6 +114,31 @@ void check_output(const fuzz::Scratch& dir, const Bytes& tim, bool stretched,
         fuzz::fail("T.bmp differs from the reference");
 }
 
+// The same TIM again with --png --alpha --palettes: where the BMP has pixels, T.png holds
+// them, and every palette's file is a PNG that libpng reads.
+void check_png_pass(const fuzz::Scratch& dir, sim::Machine& machine, bool stretched,
+                    const sim::RunResult& bmp_result) {
+    if (!std::filesystem::exists(dir / "T.bmp") || fuzz::ended_by_full_disk(bmp_result.console))
+        return;
+    Bytes bmp = fixture::read_file(dir / "T.bmp");
+    PictureForm form;
+    form.png = form.alpha = form.every_palette = true;
+    pictures_use(form);
+    sim::RunResult result = machine.call([&] { convert_one(stretched); });
+    pictures_use(PictureForm{});
+    fuzz::check_ems_released(machine);
+    if (result.end != sim::RunEnd::exited) fuzz::fail("the PNG conversion waited for a key");
+    if (fuzz::ended_by_full_disk(result.console)) return;
+    bool pixels = u32_at(bmp, 18) > 0 && u32_at(bmp, 22) > 0;
+    if (pixels != std::filesystem::exists(dir / "T.png")) fuzz::fail("T.png differs from T.bmp");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        std::string name = entry.path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+            fuzz::check_png_of(fixture::read_file(entry.path().string()),
+                               name == "T.png" ? &bmp : nullptr, name);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -122,5 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim::RunResult result = machine.call([&] { convert_one(stretched); });
     fuzz::check_ems_released(machine);
     check_output(dir, tim, stretched, result);
+    check_png_pass(dir, machine, stretched, result);
     return 0;
 }

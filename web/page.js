@@ -178,14 +178,20 @@
       const path = outputDir + '/' + name;
       const bytes = core.FS.readFile(path);
       core.FS.unlink(path);
-      keep(name, bytes);
+      if (!name.endsWith('.png')) keep(name, bytes);
+      else {
+        // An image without pixels has no PNG.
+        const png = pngOfHeld(bytes, current.alpha);
+        if (png) keep(name, png);
+      }
     }
   }
 
   // A file written again in the same run (S twice on one image) replaces its first version.
   function keep(name, bytes) {
     const run = current;
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'image/bmp' }));
+    const type = name.endsWith('.png') ? 'image/png' : 'image/bmp';
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
     page.written.push(name);
     let entry = run.files.get(name);
     if (entry) {
@@ -233,6 +239,91 @@
       old.section.remove();
       for (const entry of old.files.values()) URL.revokeObjectURL(entry.url);
     }
+  }
+
+  // PNG files. The module writes, under the .png name, the BMP of the image and, for alpha,
+  // the TIM's colour words behind it; the PNG takes the BMP's colour table and rows as they
+  // are (4 and 8-bit rows are the same bytes), its transparency from the words: 0x0000
+  // clear (0), 0x8000 opaque black (255), any other with bit 15 set 254, the rest 255.
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+
+  function crc32(bytes) {
+    let c = 0xFFFFFFFF;
+    for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
+    return (c ^ 0xFFFFFFFF) >>> 0;
+  }
+
+  function chunk(type, data) {
+    const out = new Uint8Array(12 + data.length);
+    const view = new DataView(out.buffer);
+    view.setUint32(0, data.length);
+    for (let i = 0; i < 4; i++) out[4 + i] = type.charCodeAt(i);
+    out.set(data, 8);
+    view.setUint32(8 + data.length, crc32(out.subarray(4, 8 + data.length)));
+    return out;
+  }
+
+  function alphaOf(word) {
+    if (word === 0) return 0;
+    return word & 0x8000 && word !== 0x8000 ? 254 : 255;
+  }
+
+  // The PNG of a held BMP and its words, or null for an image without pixels.
+  function pngOfHeld(held, alpha) {
+    const view = new DataView(held.buffer, held.byteOffset, held.byteLength);
+    const size = view.getUint32(2, true), offset = view.getUint32(10, true);
+    const width = view.getUint32(18, true), height = view.getUint32(22, true);
+    const bits = view.getUint16(28, true);
+    if (width === 0 || height === 0) return null;
+    const word = (i) => (size + 2 * i + 2 <= held.length ? view.getUint16(size + 2 * i, true) : 0);
+    const entries = (offset - 54) / 4;
+    const stride = Math.floor((width * bits + 31) / 32) * 4;
+    const channels = bits === 24 ? (alpha ? 4 : 3) : 0;
+    const rowBytes = channels ? width * channels : Math.ceil((width * bits) / 8);
+    const raw = new Uint8Array((rowBytes + 1) * height);
+    for (let y = 0; y < height; y++) {
+      const from = offset + (height - 1 - y) * stride, to = y * (rowBytes + 1) + 1;
+      if (!channels) {
+        raw.set(held.subarray(from, from + rowBytes), to);
+        continue;
+      }
+      for (let x = 0; x < width; x++) {
+        const at = to + x * channels, bgr = from + 3 * x;
+        raw[at] = held[bgr + 2];
+        raw[at + 1] = held[bgr + 1];
+        raw[at + 2] = held[bgr];
+        if (alpha) raw[at + 3] = alphaOf(word(y * width + x));
+      }
+    }
+    const header = new Uint8Array(13);
+    const headerView = new DataView(header.buffer);
+    headerView.setUint32(0, width);
+    headerView.setUint32(4, height);
+    header[8] = bits === 24 ? 8 : bits;
+    header[9] = bits === 24 ? (alpha ? 6 : 2) : 3;
+    const parts = [Uint8Array.of(137, 80, 78, 71, 13, 10, 26, 10), chunk('IHDR', header)];
+    if (!channels) {
+      const colours = new Uint8Array(3 * entries);
+      for (let i = 0; i < entries; i++) {
+        colours[3 * i] = held[54 + 4 * i + 2];
+        colours[3 * i + 1] = held[54 + 4 * i + 1];
+        colours[3 * i + 2] = held[54 + 4 * i];
+      }
+      parts.push(chunk('PLTE', colours));
+      if (alpha) parts.push(chunk('tRNS', Uint8Array.from({ length: entries }, (_, i) => alphaOf(word(i)))));
+    }
+    parts.push(chunk('IDAT', window.fflate.zlibSync(raw, { level: 6 })), chunk('IEND', new Uint8Array(0)));
+    const png = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+    let at = 0;
+    for (const p of parts) {
+      png.set(p, at);
+      at += p.length;
+    }
+    return png;
   }
 
   // The run's files in one ZIP, made in the page when asked for: nothing leaves it.
@@ -372,20 +463,23 @@
     }
   }
 
-  // The command line for the files and the settings chosen in the page.
+  // The command line for the files and the settings chosen in the page, and the form of the
+  // saved files (bit 0 PNG, bit 1 alpha, bit 2 every palette, as the module takes it).
   function commandLine(files) {
     const settings = new FormData(byId('settings'));
     const option = settings.get('option');
     const args = option ? [option] : [];
     // Several files go in as a pattern, as one would name them on the command line.
     args.push(files.length === 1 ? files[0].name : '*.*', 'B:');
-    return { machine: machines[settings.get('machine')], args };
+    const png = settings.get('form') === 'png';
+    const form = (png ? 1 : 0) | (png && settings.get('alpha') ? 2 : 0) | (settings.get('palettes') ? 4 : 0);
+    return { machine: machines[settings.get('machine')], args, form };
   }
 
   // Machine and option hold for a whole run; the keys under the screen serve only a run.
   function setRunning(on) {
     page.running = on;
-    byId('machine').disabled = byId('option').disabled = on;
+    byId('machine').disabled = byId('option').disabled = byId('form').disabled = on;
     for (const button of keyButtons) button.disabled = !on;
     again.disabled = !core || !choice || choice.files.length === 0;
   }
@@ -402,9 +496,9 @@
     }
     const files = runChoice.files;
     // Read before the lock: the controls of a disabled fieldset are not in its form's data.
-    const { machine, args } = commandLine(files);
+    const { machine, args, form } = commandLine(files);
     current = { number: page.runs + 1, choice: runChoice, names: files.map((f) => f.name),
-      files: new Map(), section: null, archive: '', image: 0 };
+      files: new Map(), section: null, archive: '', image: 0, alpha: (form & 2) !== 0 };
     setRunning(true);
     page.pauses = page.redraws = 0;
     page.timings = [];
@@ -422,8 +516,8 @@
       setStatus('Running…');
       runStarted = drawStarted = performance.now();
       await core.ccall('paclook_web_run', 'number',
-        ['number', 'number', 'string', 'string', 'string'],
-        [machine.kind, machine.board, inputDir, outputDir, args.join('\n')], { async: true });
+        ['number', 'number', 'number', 'string', 'string', 'string'],
+        [machine.kind, machine.board, form, inputDir, outputDir, args.join('\n')], { async: true });
       canvas.setAttribute('aria-label', 'PC-98 screen at the end of the run');
       setStatus('The run has ended. Choose or drop archives, or run them again.');
     } catch (error) {
@@ -431,7 +525,10 @@
       keyWanted = null;
       setStatus('The run failed (' + error + '); the program is loaded afresh.');
       core = null;
-      loadCore();
+      // The page's PNG files are deflated with fflate, as its ZIP is: without it, BMP only.
+  if (!window.fflate)
+    for (const input of byId('form').querySelectorAll('[value=png], [name=alpha]')) input.disabled = true;
+  loadCore();
     } finally {
       page.runs += 1;
       page.consoles.push(page.consoleBytes);

@@ -6,6 +6,7 @@
 #include "display/display_state.h"
 #include "driver/run_loop.h"
 #include "image/output_name.h"
+#include "image/palettes.h"
 #include "platform/console.h"
 #include "shared/exit.h"
 #include "shared/messages.h"
@@ -108,6 +109,7 @@ void reset_program_state(void) {
     stream_state = StreamState{};
     display = DisplayState{};
     output_names = OutputNames{};
+    clut_state = ClutState{};
     exit_hooks = ExitHooks{};
 }
 

@@ -14,8 +14,10 @@
 #include <string.h>
 
 #include "image/output_name.h"
+#include "image/palettes.h"
 #include "image/pixel_rows.h"
 #include "platform/files.h"
+#include "platform/pictures.h"
 #include "shared/bytes.h"
 #include "shared/exit.h"
 #include "shared/messages.h"
@@ -200,6 +202,24 @@ private:
     uint16_t made_ = 0;  // its bytes made so far
 };
 
+// The TIM colour words behind the pixels that the machine keeps beside the BMP: the palette's,
+// or each row's as often as the file holds it, from the top; the input is left at start.
+void hand_over_words(Stream* input, Stream* output, const PixelFormat& format, int16_t width,
+                     int32_t start, int16_t div, int16_t mul, int32_t out_height) {
+    if (format.palette_entries > 0) {
+        picture_words(output, clut_state.words, (uint16_t)format.palette_entries);
+        return;
+    }
+    uint8_t row[max_row_bytes_in];  // a whole input row of the widest image
+    uint16_t row_bytes = tim_row_bytes(format, width);
+    for (int32_t r = 0; r < out_height; ++r) {
+        ef_seek_sum(input, start, r * div / mul * row_bytes);
+        read_row(input, row, row_bytes);
+        picture_words(output, row, (uint16_t)width);
+    }
+    ef_seek(input, start, 0);
+}
+
 }  // namespace
 
 void save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_t height, int16_t div,
@@ -209,6 +229,8 @@ void save_bmp(Stream* input, const PixelFormat& format, int16_t width, int16_t h
     Stream* output = create_or_abort(program.out_path);
     write_bmp_header(output, format, width, (int16_t)out_height);
     int32_t start = ef_tell(input);
+    if (picture_wants_words())
+        hand_over_words(input, output, format, width, start, div, mul, out_height);
     int32_t image_bytes = (int32_t)tim_row_bytes(format, width) * height;
     RowMaker rows(input, start, ef_lend(input, image_bytes), format, width, div, mul, out_height);
     while (!rows.done()) {

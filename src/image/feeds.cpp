@@ -3,7 +3,10 @@
 #include "display/placement.h"
 #include "driver/image_pause.h"
 #include "image/bmp_output.h"
+#include "image/output_name.h"
+#include "image/palettes.h"
 #include "image/pixel_rows.h"
+#include "platform/pictures.h"
 #include "shared/program_state.h"
 #include "stream/ef_stream.h"
 
@@ -24,8 +27,32 @@ enum : uint16_t {
 bool stretched(const Image& image) { return image.div != image.mul; }
 bool shown_as_colours(const Image& image) { return image.format.shown_bits == 24; }
 
-void write_bmp(const Image& image) {
+void save_image(const Image& image) {
     save_bmp(image.stream, image.format, image.width, image.height, image.div, image.mul);
+}
+
+// Palettes 1 and on, each under its own name, from the image's pixels at pixels; then the
+// first read back, as the image shows it, and the stream behind the image again.
+void save_other_palettes(const Image& image, int32_t pixels) {
+    int32_t behind = ef_tell(image.stream);
+    for (int32_t k = 1; k <= output_names.more_palettes; ++k) {
+        read_palette_number(image.stream, image.format, k);
+        output_palette_name(k);
+        ef_seek(image.stream, pixels, 0);
+        save_image(image);
+    }
+    read_palette_number(image.stream, image.format, 0);
+    output_palette_name(0);
+    ef_seek(image.stream, behind, 0);
+}
+
+// The image, and where the machine asks for them, the table's other palettes.
+void write_bmp(const Image& image) {
+    bool every = image.format.palette_entries > 0 && picture_every_palette();
+    output_names.more_palettes = every ? palettes_held(image.stream, image.format) - 1 : 0;
+    int32_t pixels = ef_tell(image.stream);
+    save_image(image);
+    if (output_names.more_palettes > 0) save_other_palettes(image, pixels);
 }
 
 int16_t shown_height(const Image& image) {

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "platform/files.h"
+#include "platform/pictures.h"
 #include "shared/messages.h"
 #include "shared/program_state.h"
 #include "shared/text.h"
@@ -30,21 +31,30 @@ void format_number(char* text, int16_t number) {
     text[length] = '\0';
 }
 
-// The name without ".bmp": 8 bytes of stem and 5 digits at most, and the terminator.
+// The name without its extension: 8 bytes of stem, 5 digits, "-p" and 5 digits at most, and
+// the terminator.
 struct NameText {
-    char text[16] = {};
+    char text[24] = {};
 };
 
-NameText current_name_text(void) {
+// The name of palette k (0 the first) of the image named in output_names.
+NameText palette_name_text(int32_t k) {
     NameText name;
     copy_text(name.text, sizeof name.text, output_names.stem);
+    char digits[8];
     if (output_names.number >= 0) {
-        char digits[8];
         format_number(digits, output_names.number);
         append_text(name.text, sizeof name.text, digits);
     }
+    if (k > 0) {
+        append_text(name.text, sizeof name.text, "-p");
+        format_number(digits, (int16_t)k);
+        append_text(name.text, sizeof name.text, digits[0] == '0' ? digits + 1 : digits);
+    }
     return name;
 }
+
+NameText current_name_text(void) { return palette_name_text(output_names.palette); }
 
 size_t stem_length(const WrittenRun& run) {
     size_t length = 0;
@@ -66,10 +76,30 @@ bool run_holds(const WrittenRun& run, const NameText& name) {
     return number >= run.first && number <= run.last;
 }
 
-bool current_name_taken(void) {
-    NameText name = current_name_text();
+// Palette names are base "-p" k, k from 1 to count - 1 without leading zeros.
+bool palette_run_holds(const PaletteRun& run, const NameText& name) {
+    size_t length = strlen(run.base);
+    if (memcmp(name.text, run.base, length) != 0) return false;
+    const char* rest = name.text + length;
+    if (rest[0] != '-' || rest[1] != 'p' || !is_digit(rest[2]) || rest[2] == '0') return false;
+    int32_t k = 0;
+    for (rest += 2; is_digit(*rest) && k < run.count; ++rest) k = k * 10 + (*rest - '0');
+    return *rest == '\0' && k < run.count;
+}
+
+bool name_taken(const NameText& name) {
     for (int16_t i = 0; i < output_names.runs; ++i)
         if (run_holds(output_names.written[i], name)) return true;
+    for (int16_t i = 0; i < output_names.palette_runs; ++i)
+        if (palette_run_holds(output_names.palettes_written[i], name)) return true;
+    return false;
+}
+
+// The name, or one of the image's palette names, is taken. Where the record is full, a file
+// at the name counts too.
+bool current_name_taken(void) {
+    for (int32_t k = 0; k <= output_names.more_palettes; ++k)
+        if (name_taken(palette_name_text(k))) return true;
     int32_t size = 0;
     return output_names.overflowed && file_size(program.out_path, &size) == 0;
 }
@@ -80,7 +110,7 @@ bool same_stem(const WrittenRun& run, const char* stem) {
 }
 
 // An image numbered one behind a run of its stem lengthens the run.
-void record_current_name(void) {
+void record_name(void) {
     int16_t number = output_names.number;
     for (int16_t i = 0; number > 0 && i < output_names.runs; ++i) {
         WrittenRun& run = output_names.written[i];
@@ -99,6 +129,19 @@ void record_current_name(void) {
     run.first = run.last = number < 0 ? (uint8_t)whole_name : (uint8_t)number;
 }
 
+// The name and the names of the image's other palettes.
+void record_current_name(void) {
+    record_name();
+    if (output_names.more_palettes == 0) return;
+    if (output_names.palette_runs == palette_runs_max) {
+        output_names.overflowed = true;
+        return;
+    }
+    PaletteRun& run = output_names.palettes_written[output_names.palette_runs++];
+    copy_text(run.base, sizeof run.base, palette_name_text(0).text);
+    run.count = output_names.more_palettes + 1;
+}
+
 // The console line of the archive lists the names its images took: " -> A00.bmp A01.bmp".
 void note_rename(const char* old_name) {
     if (!output_names.renamed_in_line) print(" ->");
@@ -112,6 +155,12 @@ void note_rename(const char* old_name) {
         .add(" is taken in this run; this image is saved as ")
         .add(name_part())
         .send();
+}
+
+// Writes the current name and its extension at name: false when they do not fit capacity.
+bool name_current(char* name, size_t capacity) {
+    size_t length = copy_text(name, capacity, current_name_text().text);
+    return append_text(name, capacity, picture_extension()) < capacity && length < capacity;
 }
 
 }  // namespace
@@ -129,17 +178,29 @@ void output_name(int16_t number) {
         stem[kept] = '\0';
     }
     output_names.number = number;
-    NameText text = current_name_text();
-    copy_text(name, capacity, text.text);
-    append_text(name, capacity, ".bmp");
+    output_names.palette = 0;
+    name_current(name, capacity);
+}
+
+void output_palette_name(int32_t k) {
+    char* name = name_part();
+    output_names.palette = k;
+    if (!name_current(name, (size_t)(program.out_path + path_max - name))) {
+        ErrorLine line;
+        add_output_path(line);
+        line.add(": cannot create: the name is too long").send();
+        abort_with(msg_cannot_create, status_failed);
+    }
 }
 
 void claim_output_name(void) {
+    // The image's first palette claimed the names of them all.
+    if (output_names.palette > 0) return;
     if (!current_name_taken()) {
         record_current_name();
         return;
     }
-    char old_name[sizeof NameText::text + 4];  // the name and ".bmp"
+    char old_name[sizeof NameText::text + 4];  // the name and its extension
     copy_text(old_name, sizeof old_name, name_part());
     // Numbers below 100 keep the name within 8 characters.
     for (int16_t number = 0; number < 100; ++number) {
@@ -155,7 +216,8 @@ void claim_output_name(void) {
     ErrorLine line;
     add_output_path(line);
     line.add(": cannot create: the names ").add(output_names.stem);
-    line.add("00.bmp to ").add(output_names.stem).add("99.bmp are all taken in this run");
+    line.add("00").add(picture_extension()).add(" to ").add(output_names.stem).add("99");
+    line.add(picture_extension()).add(" are all taken in this run");
     line.send();
     abort_with(msg_cannot_create, status_failed);
 }

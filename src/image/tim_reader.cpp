@@ -10,6 +10,7 @@
 
 #include "display/placement.h"
 #include "image/feeds.h"
+#include "image/palettes.h"
 #include "image/pixel_formats.h"
 #include "image/pixel_rows.h"
 #include "shared/bytes.h"
@@ -23,24 +24,6 @@ enum : int16_t { header_bytes = 20 };
 struct Stretch {
     int16_t div, mul;  // 1, 1 for none
 };
-
-// Reads count 16-bit CLUT entries into palette entries 0 to count - 1 and loads the palette.
-void clut_to_palette(Stream* stream, int16_t count) {
-    // Room for the largest CLUT, 256 entries of 2 bytes. Entries that the file does not
-    // hold any more come out black.
-    uint8_t clut[256 * 2];
-    uint16_t entries = ef_read(clut, 2, (uint16_t)count, stream);
-    for (int16_t i = 0; i < count; ++i) {
-        uint8_t* entry = program.palette[i];
-        if (i < (int16_t)entries) {
-            bgr_from_15(read_u16(clut + 2 * i), entry);
-        } else {
-            entry[0] = entry[1] = entry[2] = 0;
-        }
-        entry[3] = 0;
-    }
-    load_palette();
-}
 
 bool size_handled(uint16_t width_words, uint16_t height) {
     return width_words <= (uint16_t)tim_max_width_words && height <= (uint16_t)tim_max_height;
@@ -68,7 +51,9 @@ void read_clut_image(Stream* stream, const PixelFormat& format, int32_t start,
     if (!size_handled(width_words, height)) return;
 
     ef_seek_sum(stream, start, header_bytes);
-    clut_to_palette(stream, format.palette_entries);
+    note_clut(stream, read_u32(header + 8));
+    read_palette(stream, format.palette_entries);
+    load_palette();
     ef_seek(stream, (int32_t)dims_at + 4, 0);
     // Only direct-colour images take the stretch of their layout.
     show_tim(stream, format, tim_pixels(format, width_words), (int16_t)height, 1, 1);

@@ -459,6 +459,96 @@ async function convert() {
       `${t.toFixed(1)} ms, ${(t / count).toFixed(2)} ms per image`);
 }
 
+// PNG with alpha and every palette in converter mode: the names that the Linux build's
+// --png --alpha --palettes writes, each file decoded by the browser to the pixels and alpha
+// of the Linux build's PNG (decoded by the browser too) and, where opaque, to the pixels of
+// its --palettes BMP; its ZIP holds the same files.
+// A one-image archive (0x5818 bytes: a slot directory) of a TIM with a CLUT of several
+// palettes: 4-bit with 16 x 16 entries (16 palettes) or 8-bit with 256 x 4 (4), 32 x 8
+// pixels using every entry, the words of every class in turn (0x0000, 0x8000, bit 15 set,
+// clear).
+function paletteArchive(bits, clutWidth, clutHeight) {
+  const entries = clutWidth * clutHeight, width = 32, height = 8;
+  const pixelBytes = (width * height * bits) / 8;
+  const tim = Buffer.alloc(20 + 2 * entries + 12 + pixelBytes);
+  tim.writeUInt32LE(0x10, 0);
+  tim.writeUInt32LE(bits === 4 ? 8 : 9, 4);
+  tim.writeUInt32LE(12 + 2 * entries, 8);
+  tim.writeUInt16LE(clutWidth, 16);
+  tim.writeUInt16LE(clutHeight, 18);
+  for (let j = 0; j < entries; j++) {
+    const colour = ((j % 31) + 1) | ((j >> 3) % 32) << 5 | ((j * 7) % 32) << 10;
+    tim.writeUInt16LE([0x0000, 0x8000, colour | 0x8000, colour][j % 4], 20 + 2 * j);
+  }
+  const image = 20 + 2 * entries;
+  tim.writeUInt32LE(12 + pixelBytes, image);
+  tim.writeUInt16LE((width * bits) / 16, image + 8);
+  tim.writeUInt16LE(height, image + 10);
+  const used = bits === 4 ? 16 : 256;
+  for (let i = 0; i < width * height; i++) {
+    if (bits === 8) tim[image + 12 + i] = i % used;
+    else tim[image + 12 + (i >> 1)] |= (i % used) << (i % 2 ? 4 : 0);
+  }
+  const pac = Buffer.alloc(0x5818, 0xFF);
+  pac.writeUInt32LE(104, 0);
+  tim.copy(pac, 104);
+  return pac;
+}
+
+async function png() {
+  const palettes = { 'PAL16.PAC': paletteArchive(4, 16, 16), 'PAL4.PAC': paletteArchive(8, 256, 4) };
+  const paletteDir = folderWith('palettes', palettes);
+  const files = { ...allArchives(), ...palettes };
+  const linuxPng = linuxRun(folderWith('linux-png', files), ['--png', '--alpha', '--palettes', '-c', '*.*']);
+  const linuxBmp = linuxRun(folderWith('linux-bmp', files), ['--palettes', '-c', '*.*']);
+  await openPage();
+  await settle('pc9821', '-c');
+  await page.click('input[name=form][value="png"]');
+  await page.click('input[name=alpha]');
+  await page.click('input[name=palettes]');
+  await chooseFiles([...archives.map((n) => path.join(examples, n)), ...Object.keys(palettes).map((n) => path.join(paletteDir, n))]);
+  await waitForRun(1);
+  const listed = await page.evaluate(() => Array.from(document.querySelectorAll('#saved .run li'), (li) => li.textContent));
+  check(listed.includes('PAL16-p15.png') && listed.includes('PAL4-p3.png') && !listed.includes('PAL4-p4.png'),
+    'every palette: 16 of the 4-bit table, 4 of the 8-bit one');
+  const names = Object.keys(linuxPng.files);
+  check(JSON.stringify([...listed].sort()) === JSON.stringify(names), `the Linux build's ${names.length} names: ${listed.length} listed`);
+  const theirs = Object.fromEntries(names.map((n) => [n, [linuxPng.files[n].toString('base64'),
+    linuxBmp.files[n.replace(/\.png$/, '.bmp')].toString('base64')]]));
+  const result = await page.evaluate(async (theirs) => {
+    const rgba = async (blob) => {
+      const bitmap = await createImageBitmap(blob);
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    };
+    const bytes = (base64) => new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))]);
+    const wrong = [], alphas = new Set();
+    for (const link of document.querySelectorAll('#saved .run li a')) {
+      const name = link.textContent;
+      if (!theirs[name]) continue;
+      const mine = await rgba(await (await fetch(link.href)).blob());
+      const png = await rgba(bytes(theirs[name][0]));
+      const bmp = await rgba(bytes(theirs[name][1]));
+      let same = mine.width === png.width && mine.height === png.height && mine.width === bmp.width && mine.height === bmp.height;
+      for (let i = 0; same && i < mine.data.length; i += 4) {
+        alphas.add(mine.data[i + 3]);
+        for (let c = 0; c < 4; c++) same = same && mine.data[i + c] === png.data[i + c];
+        if (mine.data[i + 3] === 255) for (let c = 0; c < 3; c++) same = same && mine.data[i + c] === bmp.data[i + c];
+      }
+      if (!same) wrong.push(name);
+    }
+    return { wrong, alphas: [...alphas].sort((a, b) => a - b) };
+  }, theirs);
+  check(result.wrong.length === 0, `every PNG decodes to the Linux build's pixels and alpha (differ: ${result.wrong.join(' ')})`);
+  check(JSON.stringify(result.alphas) === '[0,254,255]', `alpha 0, 254 and 255, and only these: ${result.alphas.join(' ')}`);
+  await page.click('.run button');
+  const landed = await waitForDownloads(['paclook-run-1.zip']);
+  const zipped = landed['paclook-run-1.zip'] ? readZip(landed['paclook-run-1.zip']) : {};
+  check(JSON.stringify(Object.keys(zipped).sort()) === JSON.stringify(names), `the ZIP holds the ${names.length} PNG files`);
+}
+
 // A file that is no archive and an empty one get the program's notes, and the list of chosen
 // files says so; a name that cannot reach the program is left out; a file above what the
 // page holds gets the message for a file that cannot be read, as a missing file does. The
@@ -592,7 +682,8 @@ async function accessible() {
   const order = [];
   const rings = [];
   await page.evaluate(() => document.activeElement.blur());
-  for (let i = 0; i < 5; ++i) {
+  const wanted = ['files', 'machine=pc9821', 'option=', 'form=bmp', 'alpha=1', 'palettes=1', 'screen', 'console'];
+  for (let i = 0; i < wanted.length; ++i) {
     await page.keyboard.press('Tab');
     const [focused, ring] = await page.evaluate(() => {
       const e = document.activeElement;
@@ -602,7 +693,6 @@ async function accessible() {
     order.push(focused);
     if (ring !== 'solid 3px') rings.push(`${focused}: ${ring}`);
   }
-  const wanted = ['files', 'machine=pc9821', 'option=', 'screen', 'console'];
   check(JSON.stringify(order) === JSON.stringify(wanted), `the tab order: ${order.join(', ')}`);
   check(rings.length === 0, 'each shows where the focus is ' + rings.join(', '));
 
@@ -630,6 +720,7 @@ const scenarios = {
   'show-all': showAll,
   'no-wait': noWait,
   convert,
+  png,
   'bad-input': badInput,
   phone,
   'mid-run': midRun,

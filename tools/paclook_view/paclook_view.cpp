@@ -21,6 +21,7 @@
 #include "paclook_view/view_keys.h"
 #include "paclook_view/view_saves.h"
 #include "paclook_view/view_window.h"
+#include "platform/posix/pictures_posix.h"
 #include "sim_tool/png_file.h"
 #include "sim_tool/program_runs.h"
 #include "sim_tool/sim_command_line.h"
@@ -39,6 +40,7 @@ struct Request {
     view::WindowOptions window;
     std::string snapshots;
     bool exit_at_end = false;
+    bool png = false;
 };
 
 Request parse(int argc, char** argv) {
@@ -55,6 +57,8 @@ Request parse(int argc, char** argv) {
                               r.window.square_pixels),
         sim_tool::flag_option("--exit-at-end", "close the window when paclook's run has ended",
                               r.exit_at_end),
+        sim_tool::flag_option("--png", "S saves the image as a PNG file (NAME.png), not as a BMP",
+                              r.png),
         sim_tool::text_option("--snapshot", "DIR",
                               "the window at every wait (pause-NN.png), the monitor after the "
                               "run (end.png)",
@@ -64,6 +68,9 @@ Request parse(int argc, char** argv) {
                             "Keys typed into the window reach paclook, except the viewer's own (F1 "
                             "lists them).\nClosing the window during a run is ESC.\n",
                             r.line);
+    PictureForm form;
+    form.png = r.png;
+    pictures_use(form);
     return r;
 }
 

@@ -10,11 +10,11 @@ namespace view {
 
 namespace {
 
-bool is_bmp(const std::string& name) {
+bool is_image(const std::string& name) {
     if (name.size() < 4) return false;
     std::string ext = name.substr(name.size() - 4);
     for (char& c : ext) c = (char)std::tolower((unsigned char)c);
-    return ext == ".bmp";
+    return ext == ".bmp" || ext == ".png";
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ std::vector<std::string> SaveWatch::written() {
     for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
         for (char* p = buffer; p < buffer + n;) {
             const inotify_event* event = reinterpret_cast<const inotify_event*>(p);
-            if (event->wd == watch_ && event->len > 0 && is_bmp(event->name))
+            if (event->wd == watch_ && event->len > 0 && is_image(event->name))
                 names.push_back(event->name);
             p += sizeof(inotify_event) + event->len;
         }

@@ -1,4 +1,4 @@
-// Which BMP files paclook writes in its output folder: the names it closes after writing
+// Which image files (BMP or PNG) paclook writes in its output folder: the names it closes after writing
 // there, as the host's file system reports them (inotify), so that the viewer can say
 // what S saved under the very name the program chose.
 #pragma once
@@ -16,7 +16,7 @@ public:
 
     // Watches this folder instead of the one before; "" for none.
     void watch(const std::string& folder);
-    // The BMP files written in the folder since the last call, in order.
+    // The image files written in the folder since the last call, in order.
     std::vector<std::string> written();
 
 private:

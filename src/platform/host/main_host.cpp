@@ -15,12 +15,13 @@
 #include "platform/host/terminal_posix.h"
 #include "platform/posix/ems_pool.h"
 #include "platform/posix/host_disk.h"
+#include "platform/posix/pictures_posix.h"
 
 namespace {
 
 const char help_text[] =
-    "Usage: paclook [-c | -k | -b] [--] FILE [OUTDIR]\n"
-    "       paclook [-c | -k | -b] [--] FILE... OUTDIR\n"
+    "Usage: paclook [--png [--alpha]] [--palettes] [-c | -k | -b] [--] FILE [OUTDIR]\n"
+    "       paclook [--png [--alpha]] [--palettes] [-c | -k | -b] [--] FILE... OUTDIR\n"
     "Writes every TIM image in the .pac archives of one PlayStation game as a Windows BMP\n"
     "file, named after its archive (GAME.PAC gives GAME.bmp, or GAME00.bmp, GAME01.bmp, ...).\n"
     "\n"
@@ -29,6 +30,11 @@ const char help_text[] =
     "               either case). Several FILEs are taken in the order given.\n"
     "  OUTDIR       the folder the BMP files go to, which must exist; default the current\n"
     "               folder. With several FILEs it is the last word.\n"
+    "  --png        PNG files (NAME.png) instead of BMP, with the same pixels and names\n"
+    "  --alpha      with --png, the PlayStation's transparency as alpha: colour 0x0000\n"
+    "               clear (0), bit 15 set 254 (0x8000 opaque black, 255), others 255\n"
+    "  --palettes   every palette of a colour table with several, palette K >= 1 as\n"
+    "               NAME-pK.bmp (or .png) beside NAME\n"
     "  -c           convert without showing (on Linux every run converts)\n"
     "  -k           do not wait for a key after each image\n"
     "  -b           no bell while waiting\n"
@@ -55,6 +61,12 @@ const char help_text[] =
     print_and_exit("");
 }
 
+// The form of the outputs, as the host's options choose it.
+PictureForm form;
+void take_png() { form.png = true; }
+void take_alpha() { form.alpha = true; }
+void take_palettes() { form.every_palette = true; }
+
 // The host's own options, spelled with two dashes, come before the program's one option.
 struct HostOption {
     const char* name;
@@ -65,6 +77,9 @@ struct HostOption {
 const HostOption host_options[] = {
     {"--help", "-h", show_help},
     {"--version", nullptr, show_version},
+    {"--png", nullptr, take_png},
+    {"--alpha", nullptr, take_alpha},
+    {"--palettes", nullptr, take_palettes},
 };
 
 const HostOption* host_option(const char* word) {
@@ -137,6 +152,11 @@ int main(int argc, char** argv) {
     static std::vector<std::string> words = program_words(argc, argv);
     static std::vector<char*> program_argv;
     for (std::string& word : words) program_argv.push_back(word.data());
+    if (form.alpha && !form.png) {
+        std::fprintf(stderr, "paclook: --alpha needs --png: a BMP keeps no transparency\n");
+        return 2;
+    }
+    pictures_use(form);
     // The handlers that tidy up before an ending signal are set once there is something to
     // tidy (terminal_guard_signals); the fault guard once an archive is mapped.
     terminal_ignore_signals();

@@ -16,6 +16,7 @@
 #include "platform/posix/file_opens.h"
 #include "platform/posix/host_disk.h"
 #include "platform/posix/or_on_no_memory.h"
+#include "platform/posix/pictures_posix.h"
 
 // A read stream is a descriptor read at the position it keeps; a written one has a buffer,
 // which the writers fill in place (stream_room) and which goes out one write at a time.
@@ -28,7 +29,8 @@ struct Stream {
     uint32_t fill = 0;
     // A read or write failed: a written stream takes nothing more and its close reports it.
     bool failed = false;
-    int output = -1;  // how a written file takes its name
+    int output = -1;       // how a written file takes its name
+    bool picture = false;  // its bytes are a BMP held for another form, written at the close
 };
 
 namespace {
@@ -40,10 +42,20 @@ constexpr uint32_t write_buffer_bytes = 64 * 1024;
 std::vector<Stream*> open_streams;
 
 bool flush(Stream* s) {
-    if (s->fill > 0 && !s->failed && !write_fully(s->fd, s->buffer.get(), s->fill))
+    if (s->fill > 0 && !s->failed &&
+        !(s->picture ? picture_take(s, s->buffer.get(), s->fill)
+                     : write_fully(s->fd, s->buffer.get(), s->fill)))
         s->failed = true;
     s->fill = 0;
     return !s->failed;
+}
+
+// A written file takes its name, when complete, as its form has it.
+bool finish_written(Stream* stream, bool keep) {
+    PictureEnd end = keep ? PictureEnd::written : PictureEnd::failed;
+    if (stream->picture) end = picture_finish(stream, stream->fd, keep, stream->output < 0);
+    bool ok = finish_output(stream->fd, stream->output, end == PictureEnd::written);
+    return ok || end == PictureEnd::empty;
 }
 
 int16_t close_stream(Stream* stream, bool keep) {
@@ -51,7 +63,7 @@ int16_t close_stream(Stream* stream, bool keep) {
     if (stream->reading)
         ok = close(stream->fd) == 0;
     else
-        ok = finish_output(stream->fd, stream->output, flush(stream) && keep);
+        ok = finish_written(stream, flush(stream) && keep);
     open_streams.erase(std::find(open_streams.begin(), open_streams.end(), stream));
     delete stream;
     return ok ? 0 : -1;
@@ -73,6 +85,7 @@ Stream* stream_open(const char* path, const char* mode) {
             stream->fd = open_output(host, &stream->output);
         }
         if (stream->fd < 0) return nullptr;
+        if (!stream->reading) stream->picture = picture_begin(stream.get(), host);
         open_streams.push_back(stream.get());
         return stream.release();
     });

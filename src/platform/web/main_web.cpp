@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/pictures_posix.h"
 #include "platform/sim/machine.h"
 
 namespace {
@@ -91,10 +92,16 @@ sim::MachineKind kind_numbered(int kind) {
 // One run of paclook with the arguments (line-feed separated) in the folder dir, with drive
 // B: in the folder drive_b (none when empty), on a machine as freshly started: kind 0
 // IBM-compatible, 1 PC-9801, 2 PC-9821 in 16 colours, 3 PC-9821 in 256 colours; board 1
-// adds the accelerator board. The console bytes reach the page through the last show; the
-// answer is the program's exit status.
-extern "C" EMSCRIPTEN_KEEPALIVE int paclook_web_run(int kind, int board, const char* dir,
+// adds the accelerator board. form: the outputs, bit 0 PNG, bit 1 with alpha, bit 2 every
+// palette (see pictures_web.cpp). The console bytes reach the page through the last show;
+// the answer is the program's exit status.
+extern "C" EMSCRIPTEN_KEEPALIVE int paclook_web_run(int kind, int board, int form, const char* dir,
                                                     const char* drive_b, const char* args) {
+    PictureForm outputs;
+    outputs.png = (form & 1) != 0;
+    outputs.alpha = (form & 2) != 0;
+    outputs.every_palette = (form & 4) != 0;
+    pictures_use(outputs);
     sim::MachineConfig config;
     config.current_dir = dir;
     if (*drive_b) config.drives['B'] = drive_b;

@@ -152,10 +152,16 @@ TEST(ExitStatus, HelpAndVersionGoToStandardOutput) {
         SCOPED_TRACE(word);
         Output help = run_paclook(dir, {word, "ignored.PAC"});
         EXPECT_EQ(help.status, 0);
-        EXPECT_EQ(help.out.rfind("Usage: paclook [-c | -k | -b] [--] FILE [OUTDIR]\n", 0), 0u)
+        EXPECT_EQ(
+            help.out.rfind("Usage: paclook [--png [--alpha]] [--palettes] [-c | -k | -b] [--] FILE "
+                           "[OUTDIR]\n",
+                           0),
+            0u)
             << help.out;
-        for (const char* part : {"FILE... OUTDIR", "  -c ", "  -k ", "  -b ", "  -- ", "-h, --help",
-                                 "--version", "a folder", "Exit status"})
+        EXPECT_EQ(run_paclook(dir, {"--png", word}).out, help.out) << "behind the host's options";
+        for (const char* part :
+             {"FILE... OUTDIR", "  -c ", "  -k ", "  -b ", "  -- ", "-h, --help", "--version",
+              "a folder", "Exit status", "\n  --png ", "\n  --alpha ", "\n  --palettes "})
             EXPECT_NE(help.out.find(part), std::string::npos) << part;
         for (unsigned char c : help.out) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F));
         EXPECT_EQ(help.err, "");
@@ -165,6 +171,15 @@ TEST(ExitStatus, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "paclook 0.10 (Linux converter)\n");
     EXPECT_EQ(version.err, "");
+}
+
+// The host's options come before the program's own; alpha is a PNG's only.
+TEST(ExitStatus, AlphaWithoutPngIsRefusedWithStatus2) {
+    TempDir dir;
+    Output o = run_paclook(dir, {"--alpha", "-c", "GAME.PAC", "out"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "paclook: --alpha needs --png: a BMP keeps no transparency\n");
 }
 
 }  // namespace

@@ -138,6 +138,21 @@ TEST_F(ViewerTest, SAndCtrlASaveTheConvertersBytesEscEndsWithTheScreenRestored) 
     EXPECT_FALSE(dir.exists("P084802.bmp"));
 }
 
+// With --png, S saves the PNG that the converter's --png writes.
+TEST_F(ViewerTest, WithPngSSavesThePngOfTheConverter) {
+    auto viewer = view({"--png", "--scale", "1", "--exit-at-end"}, {"P0848.PAC"});
+    x->type_key(window_at_pause(*viewer, 1), "s");
+    x->type_key(window_at_pause(*viewer, 2), "Escape");
+    ASSERT_EQ(viewer->wait(), 0);
+    dir.make_dir("converted");
+    ToolProcess converter({paclook_binary(), {"--png", "-c", "P0848.PAC", "converted"}, dir.path()},
+                          dir / "converted");
+    ASSERT_EQ(converter.wait(), 0);
+    EXPECT_EQ(dir.read("P084800.png"), dir.read("converted/P084800.png"));
+    EXPECT_FALSE(dir.exists("P084800.bmp"));
+    EXPECT_FALSE(dir.exists("P084801.png"));
+}
+
 TEST_F(ViewerTest, ClosingTheWindowIsEscAndEndsTheViewer) {
     std::string console = simulate({"--board"}, "\\r\\e", {"P0848.PAC"});
     auto viewer = view({"--board", "--scale", "1"}, {"P0848.PAC"});
