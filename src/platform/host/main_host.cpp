@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "driver/paclook_main.h"
 #include "paclook_version.h"
 #include "platform/host/terminal_posix.h"
+#include "platform/posix/disc_files.h"
 #include "platform/posix/ems_pool.h"
 #include "platform/posix/host_disk.h"
 
@@ -63,5 +66,11 @@ int main(int argc, char** argv) {
     disk.before_temporary = terminal_guard_signals;
     host_disk_use(disk);
     if (asks_for(argc, argv, "--help")) paclook_help(help_notes);
-    paclook_main(argc, argv);
+    // A disc image named alone is a folder of archives: the names a shell would give.
+    static std::vector<std::string> words =
+        disc_arguments(std::vector<std::string>(argv + 1, argv + argc));
+    static std::vector<char*> disc_argv{argv[0]};
+    for (std::string& word : words) disc_argv.push_back(&word[0]);
+    disc_argv.push_back(nullptr);
+    paclook_main((int)disc_argv.size() - 1, disc_argv.data());
 }

@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/posix/descriptor_io.h"
+#include "platform/posix/disc_files.h"
 #include "platform/posix/file_opens.h"
 #include "platform/posix/host_disk.h"
 #include "platform/posix/or_on_no_memory.h"
@@ -68,6 +69,7 @@ Stream* stream_open(const char* path, const char* mode) {
         stream->reading = !std::strchr(mode, 'w');
         if (stream->reading) {
             stream->fd = open_input(host);
+            if (stream->fd < 0) stream->fd = disc_open_file(host);
         } else {
             stream->buffer.reset(new uint8_t[write_buffer_bytes]);
             stream->fd = open_output(host, &stream->output);

@@ -1,0 +1,30 @@
+// Host paths that pass through a disc image: "GAME.cue/DATA/TITLE.PAC" is a file on the
+// disc, "GAME.cue" and "GAME.cue/DATA" are its folders. Each call answers only for a path
+// whose ordinary use fails because a file stands where a folder would (ENOTDIR), so
+// ordinary paths are served as before. A broken image is told in one English line on the
+// console's report channel.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DiscName {
+    std::string name;
+    bool directory;
+};
+
+// The entries of a folder on a disc image, in the disc's order: false when host is none.
+bool disc_folder(const std::string& host, std::vector<DiscName>* entries);
+// The size of a file on a disc image: false when host is none.
+bool disc_file_size(const std::string& host, uint64_t* bytes);
+// A descriptor that reads the file's bytes from its start, gathered from the image once:
+// -1 when host is no file on a disc image, or it cannot be read.
+int disc_open_file(const std::string& host);
+
+// The command line with each input (every argument behind the option but an output
+// folder) that names a disc image by itself replaced by the paths of every archive on it,
+// directories in the disc's order and each one's names in byte order: what a pattern over
+// each of its folders would give. An image with none, or one that cannot be read, becomes
+// a pattern over its root, which then reports. An output folder "." follows what became
+// several names where none was given.
+std::vector<std::string> disc_arguments(const std::vector<std::string>& args);
