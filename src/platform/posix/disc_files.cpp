@@ -62,7 +62,7 @@ const DiscImage* disc_at(const std::string& path, bool tell) {
     std::unique_ptr<DiscImage> disc(new DiscImage);
     std::string wrong = disc->open(path);
     if (!wrong.empty()) {
-        if (tell) console_report((path + ": not a readable disc image: " + wrong).c_str());
+        if (tell) console_report(("paclook: " + path + ": not a readable disc image: " + wrong).c_str());
         return nullptr;
     }
     held = Held{path,       st.st_dev,       st.st_ino,          st.st_size,
@@ -94,7 +94,7 @@ int gather(const DiscImage& disc, const DiscEntry& entry) {
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[std::max<uint32_t>(entry.bytes, 1)]);
     std::string wrong = disc.read_file(entry, bytes.get());
     if (!wrong.empty()) {
-        console_report(wrong.c_str());
+        console_report(("paclook: " + wrong).c_str());
         return -1;
     }
     int fd = anonymous_file();
