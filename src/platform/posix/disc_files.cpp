@@ -62,7 +62,8 @@ const DiscImage* disc_at(const std::string& path, bool tell) {
     std::unique_ptr<DiscImage> disc(new DiscImage);
     std::string wrong = disc->open(path);
     if (!wrong.empty()) {
-        if (tell) console_report(("paclook: " + path + ": not a readable disc image: " + wrong).c_str());
+        if (tell)
+            console_report(("paclook: " + path + ": not a readable disc image: " + wrong).c_str());
         return nullptr;
     }
     held = Held{path,       st.st_dev,       st.st_ino,          st.st_size,
@@ -158,9 +159,14 @@ bool is_option(const std::string& word) {
     return !word.empty() && word[0] == '/' && (limit == 0 || word.size() <= (size_t)limit);
 }
 
-// The archives on the image that the argument names alone, or the pattern that reports it.
-void add_archives(const std::string& argument, const std::string& host,
-                  std::vector<std::string>* out) {
+}  // namespace
+
+bool disc_archives(const std::string& shown, const std::string& host,
+                   std::vector<std::string>* out) {
+    struct stat st;
+    if (!disc_image_name(host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const std::string& argument = shown;
     const DiscImage* disc = disc_at(host, false);
     size_t before = out->size();
     for (const DiscDirectory& d : disc ? disc->tree().directories : std::vector<DiscDirectory>{}) {
@@ -173,9 +179,8 @@ void add_archives(const std::string& argument, const std::string& host,
             out->push_back(argument + "/" + (d.path.empty() ? "" : d.path + "/") + name);
     }
     if (out->size() == before) out->push_back(argument + "/*.PAC");
+    return true;
 }
-
-}  // namespace
 
 std::vector<std::string> disc_arguments(const std::vector<std::string>& args) {
     size_t first = !args.empty() && is_option(args[0]) ? 1 : 0;
@@ -183,13 +188,8 @@ std::vector<std::string> disc_arguments(const std::vector<std::string>& args) {
     size_t end = inputs >= 2 ? args.size() - 1 : args.size();  // FILE... OUTDIR, or FILE alone
     std::vector<std::string> out(args.begin(), args.begin() + (long)first);
     for (size_t i = first; i < end; ++i) {
-        struct stat st;
         std::string host;
-        bool image = disc_image_name(args[i]) && host_path(args[i].c_str(), &host) &&
-                     stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        if (image)
-            add_archives(args[i], host, &out);
-        else
+        if (!host_path(args[i].c_str(), &host) || !disc_archives(args[i], host, &out))
             out.push_back(args[i]);
     }
     if (end < args.size())

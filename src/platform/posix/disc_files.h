@@ -21,10 +21,15 @@ bool disc_file_size(const std::string& host, uint64_t* bytes);
 // -1 when host is no file on a disc image, or it cannot be read.
 int disc_open_file(const std::string& host);
 
+// When host names a disc image by itself (a .cue, .bin, .iso or .img file): true, with the
+// path of every archive on it appended to out, written from `shown` ("GAME.cue/DATA/A.PAC"),
+// directories in the disc's order and each one's names in byte order, as a pattern over
+// each of its folders would give them. An image with none, or one that cannot be read,
+// gives a pattern over its root, which then reports.
+bool disc_archives(const std::string& shown, const std::string& host,
+                   std::vector<std::string>* out);
+
 // The command line with each input (every argument behind the option but an output
-// folder) that names a disc image by itself replaced by the paths of every archive on it,
-// directories in the disc's order and each one's names in byte order: what a pattern over
-// each of its folders would give. An image with none, or one that cannot be read, becomes
-// a pattern over its root, which then reports. An output folder "." follows what became
-// several names where none was given.
+// folder) that names a disc image by itself replaced by its archives (disc_archives). An
+// output folder "." follows what became several names where none was given.
 std::vector<std::string> disc_arguments(const std::vector<std::string>& args);
