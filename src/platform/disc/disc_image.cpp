@@ -143,21 +143,25 @@ std::string DiscImage::user_data(uint32_t sector, uint8_t* data) const {
     return "";
 }
 
-std::string DiscImage::read_file(const DiscEntry& entry, uint8_t* out) const {
+std::string DiscImage::read_range(const DiscEntry& entry, uint32_t from, uint32_t length,
+                                  uint8_t* out) const {
+    if (from > entry.bytes || length > entry.bytes - from) return "a read past the file's end";
     uint32_t size = sector_bytes(form_), offset = user_data_offset(form_);
     int sub = subheader_offset(form_);
-    std::vector<uint8_t> raw((size_t)sectors_per_read * size);
-    uint32_t left = entry.bytes;
-    for (uint32_t sector = entry.sector; left > 0; sector += sectors_per_read) {
-        uint32_t count = std::min<uint32_t>(sectors_per_read, (left + block - 1) / block);
+    // One buffer for every read: a file is gathered at a time.
+    static std::vector<uint8_t> raw((size_t)sectors_per_read * 2352);
+    uint32_t skip = from % block, left = length;
+    for (uint32_t sector = entry.sector + from / block; left > 0; sector += sectors_per_read) {
+        uint32_t count = std::min<uint32_t>(
+            sectors_per_read, (uint32_t)((skip + (uint64_t)left + block - 1) / block));
         std::string wrong = read_sectors(sector, count, raw.data());
         if (!wrong.empty()) return wrong;
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < count && left > 0; ++i, skip = 0) {
             const uint8_t* s = raw.data() + (size_t)i * size;
             if (sub >= 0 && (s[sub + 2] & submode_form2))
                 return entry.name + " holds a Form 2 sector (video or sound), not data";
-            uint32_t here = std::min(left, block);
-            std::memcpy(out, s + offset, here);
+            uint32_t here = std::min(left, block - skip);
+            std::memcpy(out, s + offset + skip, here);
             out += here, left -= here;
         }
     }

@@ -26,7 +26,12 @@ public:
     const DiscDirectory* directory(const std::string& inside) const;
     // The file's bytes, gathered from the user data of its sectors, into out (entry.bytes
     // long): "" or why not (a sector past the image, or one of Form 2).
-    std::string read_file(const DiscEntry& entry, uint8_t* out) const;
+    std::string read_file(const DiscEntry& entry, uint8_t* out) const {
+        return read_range(entry, 0, entry.bytes, out);
+    }
+    // The length bytes from byte `from` of the file (all within it), as read_file.
+    std::string read_range(const DiscEntry& entry, uint32_t from, uint32_t length,
+                           uint8_t* out) const;
 
 private:
     std::string read_sectors(uint32_t first, uint32_t count, uint8_t* raw) const;

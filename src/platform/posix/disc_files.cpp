@@ -1,11 +1,14 @@
 #include "platform/posix/disc_files.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "platform/console.h"
@@ -21,20 +24,16 @@ struct Route {
     std::string inside;  // the path on the disc, "" for its root
 };
 
-// Where a file stands in the path: the image, and what follows it.
-bool route(const std::string& host, Route* out) {
-    struct stat st;
-    if (stat(host.c_str(), &st) == 0 || errno != ENOTDIR) return false;
-    for (size_t slash = host.find('/', 1); slash != host.npos; slash = host.find('/', slash + 1)) {
-        if (stat(host.substr(0, slash).c_str(), &st) != 0) return false;
-        if (!S_ISREG(st.st_mode)) continue;
-        out->image = host.substr(0, slash);
-        out->inside = host.substr(slash + 1);
-        while (!out->inside.empty() && out->inside.back() == '/') out->inside.pop_back();
-        return true;
-    }
-    return false;
+bool image_route(const std::string& host, const std::string& image, Route* out) {
+    out->image = image;
+    out->inside = host.substr(image.size() + 1);
+    while (!out->inside.empty() && out->inside.back() == '/') out->inside.pop_back();
+    return true;
 }
+
+// Where a file stands in the path: the image, and what follows it. Its callers have found
+// no file at the path itself.
+bool route(const std::string& host, Route* out);
 
 // The image last read, kept while it stays the same file.
 struct Held {
@@ -47,6 +46,19 @@ struct Held {
     unsigned generation = 0;  // told apart from the image held before it
 };
 Held held;
+
+bool route(const std::string& host, Route* out) {
+    // The image held is checked as it is used (disc_at): no need to look for it again.
+    if (held.disc && host.size() > held.path.size() + 1 && host[held.path.size()] == '/' &&
+        host.compare(0, held.path.size(), held.path) == 0)
+        return image_route(host, held.path, out);
+    struct stat st;
+    for (size_t slash = host.find('/', 1); slash != host.npos; slash = host.find('/', slash + 1)) {
+        if (stat(host.substr(0, slash).c_str(), &st) != 0) return false;
+        if (S_ISREG(st.st_mode)) return image_route(host, host.substr(0, slash), out);
+    }
+    return false;
+}
 
 bool same_file(const Held& h, const std::string& path, const struct stat& st) {
     return h.disc && h.path == path && h.device == st.st_dev && h.inode == st.st_ino &&
@@ -91,15 +103,21 @@ int anonymous_file() {
     return -1;
 }
 
+// The file's bytes straight into the pages of a file without a name.
 int gather(const DiscImage& disc, const DiscEntry& entry) {
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[std::max<uint32_t>(entry.bytes, 1)]);
-    std::string wrong = disc.read_file(entry, bytes.get());
-    if (!wrong.empty()) {
-        console_report(("paclook: " + wrong).c_str());
+    int fd = anonymous_file();
+    if (fd < 0) return -1;
+    void* pages = MAP_FAILED;
+    if (entry.bytes > 0 && ftruncate(fd, entry.bytes) == 0)
+        pages = mmap(nullptr, entry.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (entry.bytes > 0 && pages == MAP_FAILED) {
+        close(fd);
         return -1;
     }
-    int fd = anonymous_file();
-    if (fd >= 0 && !write_fully(fd, bytes.get(), entry.bytes)) {
+    std::string wrong = entry.bytes ? disc.read_file(entry, static_cast<uint8_t*>(pages)) : "";
+    if (entry.bytes > 0) munmap(pages, entry.bytes);
+    if (!wrong.empty()) {
+        console_report(("paclook: " + wrong).c_str());
         close(fd);
         return -1;
     }
@@ -150,6 +168,48 @@ int disc_open_file(const std::string& host) {
     }
     return fd;
 }
+
+namespace {
+
+// DOS handles on disc files: a descriptor of /dev/null stands for each, so that the number
+// is the program's own while it is open.
+struct DiscHandle {
+    unsigned generation;
+    DiscEntry entry;
+    uint32_t position = 0;
+};
+std::map<int, DiscHandle> handles;
+
+}  // namespace
+
+int disc_handle_open(const std::string& host) {
+    Route r;
+    const DiscImage* disc = route(host, &r) ? disc_at(r.image, true) : nullptr;
+    const DiscEntry* e = disc ? disc->find(r.inside, nullptr) : nullptr;
+    if (!e || e->directory) return -1;
+    int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) handles[fd] = DiscHandle{held.generation, *e};
+    return fd;
+}
+
+bool disc_handle(int fd) { return handles.count(fd) != 0; }
+
+int64_t disc_handle_read(int fd, void* out, uint32_t length) {
+    auto h = handles.find(fd);
+    if (h == handles.end() || h->second.generation != held.generation) return -1;
+    DiscHandle& d = h->second;
+    uint32_t here = std::min(length, d.entry.bytes - d.position);
+    std::string wrong =
+        here ? held.disc->read_range(d.entry, d.position, here, static_cast<uint8_t*>(out)) : "";
+    if (!wrong.empty()) {
+        console_report(("paclook: " + wrong).c_str());
+        return -1;
+    }
+    d.position += here;
+    return here;
+}
+
+void disc_handle_close(int fd) { handles.erase(fd); }
 
 namespace {
 

@@ -29,6 +29,16 @@ int disc_open_file(const std::string& host);
 bool disc_archives(const std::string& shown, const std::string& host,
                    std::vector<std::string>* out);
 
+// DOS handles on disc files, whose bytes go straight from the image to where they are
+// wanted (the pages of expanded memory) without a gathered copy: a descriptor that stands
+// for the file, or -1 when host is no file on a disc image.
+int disc_handle_open(const std::string& host);
+// Whether the descriptor is such a handle.
+bool disc_handle(int fd);
+// The next bytes of the file, up to length, into out: how many (0 at its end), or -1.
+int64_t disc_handle_read(int fd, void* out, uint32_t length);
+void disc_handle_close(int fd);
+
 // The command line with each input (every argument behind the option but an output
 // folder) that names a disc image by itself replaced by its archives (disc_archives). An
 // output folder "." follows what became several names where none was given.

@@ -121,6 +121,11 @@ const uint8_t* EmsPool::lend(uint16_t handle, uint32_t offset, uint32_t length) 
     return h && fits(*h, offset, length) ? h->memory.bytes + offset : nullptr;
 }
 
+uint8_t* EmsPool::place(uint16_t handle, uint32_t offset, uint32_t length) {
+    Handle* h = get(handle);
+    return h && fits(*h, offset, length) ? h->memory.bytes + offset : nullptr;
+}
+
 bool EmsPool::move_in(uint16_t handle, uint32_t offset, const void* source, uint32_t length) {
     Handle* h = get(handle);
     if (!h || !fits(*h, offset, length)) return false;

@@ -30,6 +30,8 @@ public:
     bool move_in(uint16_t handle, uint32_t offset, const void* source, uint32_t length);
     // The region in place, or null when it exceeds the handle's pages.
     const uint8_t* lend(uint16_t handle, uint32_t offset, uint32_t length) const;
+    // The region in place, to be written, or null when it exceeds the handle's pages.
+    uint8_t* place(uint16_t handle, uint32_t offset, uint32_t length);
     // Fills length bytes at offset from the file descriptor's position, which moves on by
     // them: false when the region exceeds the pages or the file does not hold them all.
     bool load_file(uint16_t handle, uint32_t offset, int fd, uint32_t length);

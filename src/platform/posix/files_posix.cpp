@@ -115,7 +115,7 @@ int16_t dos_open_read(const char* path) {
         std::string host;
         if (!host_path(path, &host)) return -1;
         int fd = open_input(host);
-        if (fd < 0) fd = disc_open_file(host);
+        if (fd < 0) fd = disc_handle_open(host);
         if (fd < 0 || fd > INT16_MAX) {
             if (fd >= 0) close(fd);
             return -1;
@@ -125,10 +125,14 @@ int16_t dos_open_read(const char* path) {
 }
 
 int32_t dos_read(int16_t handle, void* buffer, uint16_t length) {
+    if (disc_handle(handle)) return (int32_t)disc_handle_read(handle, buffer, length);
     return (int32_t)read_fully(handle, buffer, length);
 }
 
-void dos_close(int16_t handle) { close(handle); }
+void dos_close(int16_t handle) {
+    disc_handle_close(handle);
+    close(handle);
+}
 
 size_t file_name_fit(const char* name, size_t length, size_t max) {
     if (length <= max) return length;

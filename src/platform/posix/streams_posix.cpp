@@ -30,6 +30,9 @@ struct Stream {
     // A read or write failed: a written stream takes nothing more and its close reports it.
     bool failed = false;
     int output = -1;  // how a written file takes its name
+    // A file on a disc image, gathered only when first read: held in expanded memory, it
+    // never is.
+    std::string disc;
 };
 
 namespace {
@@ -47,10 +50,16 @@ bool flush(Stream* s) {
     return !s->failed;
 }
 
+// A disc file's stream opens its gathered bytes at its first use: false when they cannot be.
+bool ready(Stream* s) {
+    if (s->fd < 0 && !s->disc.empty()) s->fd = disc_open_file(s->disc);
+    return s->fd >= 0;
+}
+
 int16_t close_stream(Stream* stream, bool keep) {
     bool ok;
     if (stream->reading)
-        ok = close(stream->fd) == 0;
+        ok = stream->fd < 0 || close(stream->fd) == 0;
     else
         ok = finish_output(stream->fd, stream->output, flush(stream) && keep);
     open_streams.erase(std::find(open_streams.begin(), open_streams.end(), stream));
@@ -69,7 +78,12 @@ Stream* stream_open(const char* path, const char* mode) {
         stream->reading = !std::strchr(mode, 'w');
         if (stream->reading) {
             stream->fd = open_input(host);
-            if (stream->fd < 0) stream->fd = disc_open_file(host);
+            uint64_t bytes;
+            if (stream->fd < 0 && disc_file_size(host, &bytes)) {
+                stream->disc = host;
+                open_streams.push_back(stream.get());
+                return stream.release();
+            }
         } else {
             stream->buffer.reset(new uint8_t[write_buffer_bytes]);
             stream->fd = open_output(host, &stream->output);
@@ -82,6 +96,10 @@ Stream* stream_open(const char* path, const char* mode) {
 
 uint16_t stream_read(void* buffer, uint16_t item_size, uint16_t count, Stream* stream) {
     if (!stream->reading || item_size == 0) return 0;
+    if (!ready(stream)) {
+        stream->failed = true;
+        return 0;
+    }
     size_t wanted = std::min<size_t>((size_t)item_size * count, INT32_MAX - stream->position);
     ssize_t got = read_fully(stream->fd, buffer, wanted, stream->position);
     if (got < 0) {
@@ -131,7 +149,7 @@ int64_t read_target(Stream* stream, int32_t offset, int16_t origin) {
     if (origin == 1) {
         base = stream->position;
     } else if (origin == 2) {
-        if (fstat(stream->fd, &st) != 0) return -1;
+        if (!ready(stream) || fstat(stream->fd, &st) != 0) return -1;
         base = st.st_size;
     }
     int64_t target = base + offset;
