@@ -31,10 +31,6 @@ bool image_route(const std::string& host, const std::string& image, Route* out) 
     return true;
 }
 
-// Where a file stands in the path: the image, and what follows it. Its callers have found
-// no file at the path itself.
-bool route(const std::string& host, Route* out);
-
 // The image last read, kept while it stays the same file.
 struct Held {
     std::string path;
@@ -47,6 +43,8 @@ struct Held {
 };
 Held held;
 
+// Where a file stands in the path: the image, and what follows it. Its callers have found
+// no file at the path itself.
 bool route(const std::string& host, Route* out) {
     // The image held is checked as it is used (disc_at): no need to look for it again.
     if (held.disc && host.size() > held.path.size() + 1 && host[held.path.size()] == '/' &&
@@ -66,7 +64,8 @@ bool same_file(const Held& h, const std::string& path, const struct stat& st) {
            h.modified.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-// The disc at path, read now unless it is the one held; null, told once, when it is broken.
+// The disc at path, read now unless it is the one held; null when it is broken, which
+// `tell` has reported.
 const DiscImage* disc_at(const std::string& path, bool tell) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
