@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -20,13 +19,35 @@ std::string upper(std::string word) {
     return word;
 }
 
-// The FILE's name: quoted (spaces allowed), or one word.
-bool file_name(std::istringstream& line, std::string* name) {
-    line >> std::ws;
-    if (line.peek() != '"') return bool(line >> *name);
-    line.get();
-    return bool(std::getline(line, *name, '"'));
-}
+// One line's words, read from its start: blanks between them, a quoted one whole.
+class Words {
+public:
+    explicit Words(const std::string& line) : line_(line) {}
+    bool next(std::string* word) {
+        while (at_ < line_.size() && (line_[at_] == ' ' || line_[at_] == '\t')) ++at_;
+        if (at_ == line_.size()) return false;
+        bool quoted = line_[at_] == '"';
+        size_t start = at_ + (quoted ? 1 : 0);
+        size_t end = quoted ? line_.find('"', start) : line_.find_first_of(" \t", start);
+        if (quoted && end == line_.npos) return false;
+        if (end == line_.npos) end = line_.size();
+        *word = line_.substr(start, end - start);
+        at_ = end + (quoted ? 1 : 0);
+        return true;
+    }
+    bool number(unsigned* value) {
+        std::string word;
+        if (!next(&word) || word.empty() || word.size() > 9 ||
+            word.find_first_not_of("0123456789") != word.npos)
+            return false;
+        *value = (unsigned)std::stoul(word);
+        return true;
+    }
+
+private:
+    const std::string& line_;
+    size_t at_ = 0;
+};
 
 // mm:ss:ff, 75 frames a second.
 bool frames(const std::string& text, int64_t* out) {
@@ -79,24 +100,29 @@ std::string place(const std::vector<Track>& tracks, size_t which, uint64_t* star
 std::string cue_first_data_track(const std::string& sheet, CueDataTrack* out) {
     std::vector<std::string> files;
     std::vector<Track> tracks;
-    std::istringstream lines(sheet);
-    std::string text;
-    for (int number = 1; std::getline(lines, text); ++number) {
-        std::istringstream line(text);
+    size_t number = 0;
+    for (size_t start = 0; start < sheet.size(); ++number) {
+        size_t end = sheet.find('\n', start);
+        if (end == sheet.npos) end = sheet.size();
+        std::string text = sheet.substr(start, end - start);
+        start = end + 1;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        Words line(text);
         std::string command;
-        if (!(line >> command)) continue;
+        if (!line.next(&command)) continue;
         command = upper(command);
-        std::string where = "line " + std::to_string(number) + ": ";
+        std::string where = "line " + std::to_string(number + 1) + ": ";
         if (command == "FILE") {
             std::string name;
-            if (!file_name(line, &name) || name.empty()) return where + "FILE without a name";
+            if (!line.next(&name) || name.empty()) return where + "FILE without a name";
             files.push_back(name);
         } else if (command == "TRACK") {
             unsigned number_of_track;
             std::string type;
             Track track;
             if (files.empty()) return where + "TRACK before any FILE";
-            if (!(line >> number_of_track >> type) || !track_type(upper(type), &track))
+            if (!line.number(&number_of_track) || !line.next(&type) ||
+                !track_type(upper(type), &track))
                 return where + "a TRACK of an unknown type";
             track.file = files.size() - 1;
             tracks.push_back(track);
@@ -105,7 +131,8 @@ std::string cue_first_data_track(const std::string& sheet, CueDataTrack* out) {
             std::string at;
             int64_t frame;
             if (tracks.empty()) return where + "INDEX before any TRACK";
-            if (!(line >> index >> at) || !frames(at, &frame)) return where + "a bad INDEX";
+            if (!line.number(&index) || !line.next(&at) || !frames(at, &frame))
+                return where + "a bad INDEX";
             Track& t = tracks.back();
             if (t.first_frame < 0) t.first_frame = frame;
             if (index == 1) t.index1_frame = frame;
