@@ -1,6 +1,8 @@
 # What `cmake --install` puts in place and `cpack -G DEB` packs: the Linux program and the
-# simulator's tools, their manual pages, the documentation, and the copyright and changelog
-# a Debian package carries. Debian keeps manual pages and changelogs gzipped without a
+# simulator's tools, their manual pages and bash completion, the viewer's desktop entry and
+# icon (for files and folders it is given: no file type is claimed, as ".pac" also names
+# proxy auto-configuration files), the documentation, and the copyright and changelog a
+# Debian package carries. Debian keeps manual pages and changelogs gzipped without a
 # time stamp (gzip -9n); the package's dependencies come from the libraries the programs
 # link (dpkg-shlibdeps).
 include(GNUInstallDirs)
@@ -25,8 +27,40 @@ endforeach()
 gzipped(${CMAKE_SOURCE_DIR}/cmake/deb/changelog changelog.gz)
 add_custom_target(paclook_packed ALL DEPENDS ${packed_files})
 
-install(FILES README.md ${packed}/changelog.gz cmake/deb/copyright
+# The copyright file in Debian's format, its licence paragraph from LICENSE.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE license_lines)
+set(PACLOOK_LICENSE_TEXT)
+set(in_text OFF)
+foreach(line IN LISTS license_lines)
+  if(line MATCHES "^Copyright \\(c\\) (.*)$")
+    set(PACLOOK_COPYRIGHT ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^Permission ")
+    set(in_text ON)
+  endif()
+  if(in_text)
+    if(line STREQUAL "")
+      set(line ".")
+    endif()
+    string(APPEND PACLOOK_LICENSE_TEXT " ${line}\n")
+  endif()
+endforeach()
+string(STRIP "${PACLOOK_LICENSE_TEXT}" PACLOOK_LICENSE_TEXT)
+set(PACLOOK_LICENSE_TEXT " ${PACLOOK_LICENSE_TEXT}")
+configure_file(cmake/deb/copyright.in ${packed}/copyright @ONLY)
+
+install(FILES README.md LICENSE ${packed}/changelog.gz ${packed}/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES data/paclook.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME paclook)
+foreach(tool ${PACLOOK_TOOLS})
+  install(FILES data/paclook.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${tool})
+endforeach()
+if(TARGET paclook-view)
+  install(FILES data/paclook-view.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES data/paclook.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
   FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "man" EXCLUDE)
 

@@ -104,8 +104,9 @@ ExternalProject_Add(paclook_web
   # The check clears and refills the cache after a change of config, before compilers race.
   BUILD_COMMAND ${em_env} ${PACLOOK_EMXX} --check
     COMMAND ${em_env} ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel ${web_jobs}
+  # The site carries the project's licence and that of what it ships from others.
   INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_directory <BINARY_DIR>/site ${PACLOOK_WEB_SITE}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PACLOOK_ROOT}/LICENSE ${PACLOOK_WEB_SITE}/LICENSE.txt
     ${fflate_copy})
 paclook_sub_build_inputs(paclook_web web ${PACLOOK_ROOT}/web/index.html ${PACLOOK_ROOT}/web/page.js
-  ${PACLOOK_ROOT}/web/page.css ${fflate_files})
-list(APPEND PACLOOK_BUILT web)
+  ${PACLOOK_ROOT}/web/page.css ${PACLOOK_ROOT}/LICENSE ${fflate_files})

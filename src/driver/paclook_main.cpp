@@ -51,6 +51,10 @@ bool directory_exists(const char* path) {
     return path[0] != '\0' && find_first(path, find_attr_directory, &driver.find) == 0;
 }
 
+bool names_file(const char* path) {
+    return find_first(path, find_attr_hidden_system, &driver.find) == 0;
+}
+
 // A folder and nothing else: the search for directories reports files as well, so a name
 // that the search for files finds is none.
 bool names_folder(const char* argument) {
@@ -59,7 +63,7 @@ bool names_folder(const char* argument) {
     if (length >= path_max || has_wildcard(path)) return false;
     if (length > 0 && (path[length - 1] == '\\' || path[length - 1] == '/')) path[--length] = '\0';
     if (length == 0 || path[length - 1] == ':') return false;
-    return directory_exists(path) && find_first(path, find_attr_hidden_system, &driver.find) != 0;
+    return directory_exists(path) && !names_file(path);
 }
 
 // A bare drive "B:" stays as it is; anything else must name an existing directory and gets
@@ -81,6 +85,11 @@ void settle_output_dir(const char* argument) {
     bool drive_root = length > 0 && prefix[length - 1] == ':';
     if (!drive_root && !directory_exists(prefix))
         reject_output_dir(argument, "output folder not found");
+    // A pattern left unquoted that matched two files makes the second the output folder.
+    if (!drive_root && sys_inputs_from_shell() && names_file(prefix))
+        program.out_dir_note =
+            ": the output folder is a file; to convert both files, name a folder behind "
+            "them or quote the pattern, as in paclook -c '*.PAC' out";
     append_text(prefix, path_max, "\\");
 }
 
@@ -125,6 +134,7 @@ void paclook_main(int argc, char** argv) {
             refuse_command_line("too many arguments: quote the pattern, as in '*.PAC'");
         inputs_end = argc - 1;
         out_dir = argc - 1;
+        driver.file_list = true;
     }
 
     if (program.display_mode != display_none) program.display_mode = display_detect();
@@ -139,15 +149,5 @@ void paclook_main(int argc, char** argv) {
         copy_text(program.out_path, path_max, ".\\");
 
     for (int i = next; i < inputs_end; ++i) process_input(argv[i]);
-    abort_with(nullptr, driver.pattern_unmatched ? status_failed : status_done);
-}
-
-void paclook_help(const char* more) {
-    reset_program_state();
-    ef_release();
-    print(msg_banner);
-    print("\n");
-    print(msg_usage);
-    print(more);
-    abort_with(nullptr, status_done);
+    abort_with(nullptr, driver.input_failed ? status_failed : status_done);
 }

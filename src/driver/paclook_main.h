@@ -4,10 +4,6 @@
 // Runs the program; it never returns, it ends through abort_with.
 [[noreturn]] void paclook_main(int argc, char** argv);
 
-// The banner, the usage text and then more, with the status of a run that went well: what
-// a host shows when a person asks for help.
-[[noreturn]] void paclook_help(const char* more);
-
 // Every program-wide variable, of every subsystem, back at its start value. The simulator
 // runs the program many times in one process: each run starts from here.
 void reset_program_state(void);

@@ -4,6 +4,7 @@
 
 #include "archive/layouts.h"
 #include "image/output_name.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "shared/exit.h"
 #include "shared/messages.h"
@@ -42,15 +43,34 @@ void print_unsupported_note(void) {
     print(msg_unsupported);
 }
 
-// A match gone between the listing and its use (another run renamed it, say) is passed
-// over with the not-found note on its line: the message without the line feed that would
-// end the line.
-void pass_over_gone(const char* path) {
-    ErrorLine().add(path).add(": gone before its turn; passed over").send();
+// A file passed over (a match gone between the listing and its use, a file of a list that
+// cannot be opened) gets the not-found note on its line: the message without the line
+// feed that would end the line.
+void pass_over(const char* path, const char* problem) {
+    ErrorLine().add(path).add(problem).send();
     if (strlen(program.src_name) + strlen(program.src_ext) < 8) print("\t");
     print("\t");
     print(msg_no_input + 1);
     print("\n");
+}
+
+// "P08*" stops at the dot, as DOS has it, and so matches no "P0848.PAC": said when the
+// pattern with ".*" behind it would.
+bool stops_at_the_dot(const char* pattern) {
+    const char* name = final_component(pattern);
+    if (!strchr(name, '*') || strchr(name, '.')) return false;
+    char* widened = driver.match_path;
+    copy_text(widened, path_max, pattern);
+    if (append_text(widened, path_max, ".*") >= path_max) return false;
+    return find_first(widened, find_attr_hidden_system, &driver.find) == 0;
+}
+
+void report_unmatched(const char* pattern) {
+    ErrorLine line;
+    line.add("no file matches '").add(pattern).add("'");
+    if (sys_inputs_from_shell() && stops_at_the_dot(pattern))
+        line.add(": a '*' stops at the dot, try '").add(pattern).add(".*'");
+    line.send();
 }
 
 }  // namespace
@@ -86,17 +106,20 @@ void process_file(const char* path, bool listed) {
 
     int32_t size = 0;
     if (file_size(path, &size) != 0) {
-        if (listed) {
-            pass_over_gone(path);
-            return;
-        }
-        fail_with(msg_no_input, path, "cannot open");
+        if (!listed && !driver.file_list) fail_with(msg_no_input, path, "cannot open");
+        pass_over(path, listed ? ": gone before its turn; passed over" : ": cannot open");
+        if (!listed) driver.input_failed = true;
+        return;
     }
     // The whole extension counts, so that a longer one such as ".PACX" is no archive.
     bool recognised =
         equal_ignoring_case(path_extension(path), ".pac") && identify_archive(path, size) == 1;
     if (!recognised) print_unsupported_note();
     print("\n");
+    if (!recognised && !listed && sys_inputs_from_shell()) {
+        ErrorLine().add(path).add(": not an archive of this game").send();
+        driver.input_failed = true;
+    }
 }
 
 void process_pattern(const char* pattern) {
@@ -104,8 +127,8 @@ void process_pattern(const char* pattern) {
     FindRecord& find = driver.find;
     int16_t found = find_first(pattern, find_attr_hidden_system, &find);
     if (found != 0) {
-        ErrorLine().add("no file matches '").add(pattern).add("'").send();
-        driver.pattern_unmatched = true;
+        report_unmatched(pattern);
+        driver.input_failed = true;
         return;
     }
     for (; found == 0; found = find_next(&find)) {

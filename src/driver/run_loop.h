@@ -12,8 +12,11 @@ struct DriverState {
     // loop, which never overlap in time; and the path of a wildcard match.
     FindRecord find = {};
     char match_path[path_max] = {};
-    // A pattern of the run matched no file: the run ends with status_failed.
-    bool pattern_unmatched = false;
+    // The inputs are a FILE... OUTDIR list, where a file that cannot be opened is passed over.
+    bool file_list = false;
+    // A pattern matched no file, or an input was passed over or is no archive: the run
+    // ends with status_failed.
+    bool input_failed = false;
 };
 
 inline DriverState driver;

@@ -42,10 +42,10 @@ private:
 };
 
 // The output file named in out_path could not be made or written.
-[[noreturn]] void fail_on_output(const char* message, const char* problem) {
+[[noreturn]] void fail_on_output(const char* message, const char* problem, const char* note = "") {
     ErrorLine line;
     add_output_path(line);
-    line.add(": ").add(problem).send();
+    line.add(": ").add(problem).add(note).send();
     abort_with(message, status_failed);
 }
 
@@ -54,7 +54,7 @@ private:
 // The output file, created with mode "wb"; when it cannot be created the run ends.
 Stream* create_or_abort(const char* path) {
     Stream* output = ef_open(path, "wb");
-    if (!output) fail_on_output(msg_cannot_create, "cannot create");
+    if (!output) fail_on_output(msg_cannot_create, "cannot create", program.out_dir_note);
     return output;
 }
 

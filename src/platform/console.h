@@ -37,3 +37,9 @@ int16_t sys_file_list_allowed(void);
 // 0: '/' starts an option in a first argument of any length (the DOS rule); n > 0: only
 // in a first argument of at most n characters, so that an absolute host path is a file.
 int16_t sys_slash_option_max_length(void);
+
+// 1: the command line comes from a shell user (the host): a file named there that is no
+// archive, or one of a FILE... OUTDIR list that cannot be opened, is reported in an English
+// line and fails the run, which goes on; the English lines say what a shell made of the
+// words. 0: the DOS rule, a missing file ends the run and a non-archive gets its note alone.
+int16_t sys_inputs_from_shell(void);

@@ -56,6 +56,9 @@ struct ProgramState {
     char src_ext[5] = {};
     // The input file being processed, as the command line or the search named it.
     const char* src_path = nullptr;
+    // What the English line of an output that cannot be created adds: the output folder
+    // given is a file. Empty when it is none.
+    const char* out_dir_note = "";
 };
 
 inline ProgramState program;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "paclook_version.h"
+
 namespace sim_tool {
 
 const char machine_options_usage[] =
@@ -98,6 +100,10 @@ std::string parse_command_line(int argc, char** argv, const std::vector<ToolOpti
             ++i;
             break;
         }
+        if (word == "-h" || word == "--help" || word == "--version") {
+            (word == "--version" ? line.version : line.help) = true;
+            return "";
+        }
         if (word.compare(0, 2, "--") != 0) break;
         auto value = [&]() -> std::string {
             if (i + 1 >= argc) {
@@ -106,10 +112,6 @@ std::string parse_command_line(int argc, char** argv, const std::vector<ToolOpti
             }
             return argv[++i];
         };
-        if (word == "--help") {
-            line.help = true;
-            return "";
-        }
         if (machine_option(word, value, line, error)) continue;
         const ToolOption* option = nullptr;
         for (const ToolOption& o : own)
@@ -151,6 +153,7 @@ std::string usage_of(const char* tool, const std::vector<ToolOption>& own, const
         left.resize(std::max<size_t>(left.size() + 2, 17), ' ');
         usage += "  " + left + o.help + "\n";
     }
+    usage += "  -h, --help       this text\n  --version        the version\n";
     return usage + closing;
 }
 
@@ -159,9 +162,13 @@ void parse_or_exit(const char* tool, int argc, char** argv, const std::vector<To
     std::string usage = usage_of(tool, own, closing);
     std::string error = parse_command_line(argc, argv, own, line);
     if (!error.empty()) refuse(tool, error, usage.c_str());
-    if (!line.help) return;
-    std::fputs(usage.c_str(), stdout);
-    std::exit(0);
+    if (line.version)
+        std::printf("%s %s (paclook on a simulated PC-98)\n", tool, PACLOOK_VERSION);
+    else if (line.help)
+        std::fputs(usage.c_str(), stdout);
+    else
+        return;
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
 }
 
 std::string unescape_keys(const std::string& text, std::string& keys) {

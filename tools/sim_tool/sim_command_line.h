@@ -36,14 +36,16 @@ struct CommandLine {
     sim::MachineConfig config;
     std::vector<std::string> program_args;  // paclook's own arguments
     std::string dir;                        // --dir's folder, "" when it was not given
-    bool help = false;
+    bool help = false;     // --help or -h
+    bool version = false;  // --version
 };
 
 // Reads argv into `line`; returns why the command line is refused, or "".
 std::string parse_command_line(int argc, char** argv, const std::vector<ToolOption>& own,
                                CommandLine& line);
 
-// parse_command_line for a tool's main: --help prints the usage and exits 0; a refused
+// parse_command_line for a tool's main: --help (-h) prints the usage, --version the
+// version, each exiting 0; a refused
 // command line exits through refuse.
 void parse_or_exit(const char* tool, int argc, char** argv, const std::vector<ToolOption>& own,
                    const char* closing, CommandLine& line);

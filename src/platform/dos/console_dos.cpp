@@ -52,3 +52,5 @@ int16_t sys_file_list_allowed(void) { return 0; }
 
 // On DOS a '/' in front of the first argument always starts an option.
 int16_t sys_slash_option_max_length(void) { return 0; }
+
+int16_t sys_inputs_from_shell(void) { return 0; }

@@ -85,3 +85,5 @@ void sys_exit(int16_t status) {
 int16_t sys_file_list_allowed(void) { return 1; }
 
 int16_t sys_slash_option_max_length(void) { return 2; }
+
+int16_t sys_inputs_from_shell(void) { return 1; }

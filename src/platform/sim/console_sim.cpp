@@ -23,3 +23,5 @@ int16_t sys_file_list_allowed(void) { return 0; }
 
 // The DOS rule: '/' starts an option in a first argument of any length.
 int16_t sys_slash_option_max_length(void) { return 0; }
+
+int16_t sys_inputs_from_shell(void) { return 0; }

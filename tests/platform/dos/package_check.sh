@@ -2,9 +2,9 @@
 # PACLOOK.ZIP and PACLOOK.IMG hold exactly the program and its notes; the image has the
 # 2HD layout that PC-98 emulators read; the notes are Shift-JIS, the English ones ASCII,
 # both with CR LF.
-#   package_check.sh DOS_BUILD_DIR NOTES ENGLISH_NOTES
+#   package_check.sh DOS_BUILD_DIR NOTES ENGLISH_NOTES VERSION
 set -eu
-dos=$1 notes=$2 english=$3
+dos=$1 notes=$2 english=$3 version=$4
 . "$(dirname "$0")/check_common.sh"
 need_tools unzip mcopy iconv
 [ -f "$dos/PACLOOK.ZIP" ] && [ -f "$dos/PACLOOK.IMG" ] ||
@@ -17,6 +17,7 @@ for text in "$notes" "$english"; do
 done
 iconv -f CP932 -t UTF-8 "$notes" >/dev/null || fail "the notes are not Shift-JIS"
 LC_ALL=C grep -q '[^ -~'"$(printf '\r')"']' "$english" && fail "README.TXT is not printable ASCII"
+head -n 1 "$english" | grep -q "version $version " || fail "README.TXT does not give version $version"
 
 mkdir "$work/zip" "$work/img"
 (cd "$work/zip" && unzip -q "$dos/PACLOOK.ZIP")

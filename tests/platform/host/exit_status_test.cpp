@@ -42,6 +42,11 @@ HostRun limited(std::vector<std::string> words, rlim_t file_size) {
 
 const std::string usage_end = usage() + "\n";
 const std::string quote_it = "paclook: too many arguments: quote the pattern, as in '*.PAC'\n";
+const std::string not_archive = "paclook: NOTE.TXT: not an archive of this game\n";
+// The line of a file passed over: its name, then the not-found note at the second tab stop.
+std::string passed_over(const std::string& name) {
+    return name + (name.size() < 8 ? "\t\t" : "\t") + no_input().substr(1) + "\n";
+}
 
 // The folder holds A.PAC (one image), B.PAC (three), NOTE.TXT, DIR.PAC (a directory) and out.
 const Case cases[] = {
@@ -51,12 +56,38 @@ const Case cases[] = {
      "A.PAC\nB.PAC\n\n",
      "",
      {"A.bmp", "B00.bmp", "B01.bmp", "B02.bmp"}},
-    {"an unsupported file noted", args({"NOTE.TXT"}), 0, "NOTE.TXT" + note() + "\n\n", ""},
+    {"a named file that is no archive", args({"NOTE.TXT"}), 1, "NOTE.TXT" + note() + "\n\n",
+     not_archive},
+    {"a pattern's match that is no archive", args({"-c", "*.TXT", "out"}), 0,
+     "NOTE.TXT" + note() + "\n\n", ""},
     {"ESC", args({"B.PAC", "out"}, "\x1b"), 0, "B.PAC" + aborted() + "\n", "", {"B00.bmp"}},
     {"input not found", args({"NONE.PAC"}), 1, "NONE.PAC" + no_input() + "\n",
      "paclook: NONE.PAC: cannot open\n"},
-    {"input that is no file", args({"DIR.PAC"}), 1, "DIR.PAC" + no_input() + "\n",
-     "paclook: DIR.PAC: cannot open\n"},
+    {"a folder: every archive in it",
+     args({"-c", ".", "out"}),
+     0,
+     "A.PAC\nB.PAC\n\n",
+     "",
+     {"A.bmp", "B00.bmp", "B01.bmp", "B02.bmp"}},
+    {"a folder without archives, then a file",
+     args({"-c", "DIR.PAC/", "A.PAC", "out"}),
+     1,
+     "A.PAC\n\n",
+     "paclook: no file matches 'DIR.PAC/*.PAC'\n",
+     {"A.bmp"}},
+    {"a pattern whose '*' stops at the dot", args({"B*"}), 1, "\n",
+     "paclook: no file matches 'B*': a '*' stops at the dot, try 'B*.*'\n"},
+    {"a pattern without a match even behind the dot", args({"C*"}), 1, "\n",
+     "paclook: no file matches 'C*'\n"},
+    {"a file of a list that cannot be opened, passed over",
+     args({"-c", "A.PAC", "NONE.PAC", "GONE", "B.PAC", "out"}),
+     1,
+     "A.PAC\n" + passed_over("NONE.PAC") + passed_over("GONE") + "B.PAC\n\n",
+     "paclook: NONE.PAC: cannot open\npaclook: GONE: cannot open\n",
+     {"A.bmp", "B00.bmp", "B01.bmp", "B02.bmp"}},
+    {"-- ends the options", args({"-c", "--", "A.PAC", "out"}), 0, "A.PAC\n\n", "", {"A.bmp"}},
+    {"a file behind -- that looks like an option", args({"--", "-c"}), 1, "-c" + no_input() + "\n",
+     "paclook: ./-c: cannot open\n"},
     {"output folder missing", args({"A.PAC", "nowhere"}), 1, no_out_dir() + "\n",
      "paclook: nowhere: output folder not found\n"},
     {"cannot create", args({"A.PAC", "B:"}), 1, "A.PAC" + cannot_create() + "\n",
@@ -70,9 +101,9 @@ const Case cases[] = {
      "paclook: no file matches '*.PAX'\n"},
     {"several files, a folder last, in the order given",
      args({"-c", "B.PAC", "NOTE.TXT", "A.PAC", "out"}),
-     0,
+     1,
      "B.PAC\nNOTE.TXT" + note() + "\nA.PAC\n\n",
-     "",
+     not_archive,
      {"A.bmp", "B00.bmp", "B01.bmp", "B02.bmp"}},
     {"a pattern among several files",
      args({"A.PAC", "B*.PAC", "out"}),
@@ -93,7 +124,8 @@ const Case cases[] = {
     {"a list whose last name is a pattern", args({"A.PAC", "B.PAC", "o*"}), 2, usage_end, quote_it},
     // Two names keep their meaning: the second is the output folder.
     {"two files", args({"A.PAC", "B.PAC"}), 1, "A.PAC" + cannot_create() + "\n",
-     "paclook: B.PAC/A.bmp: cannot create\n"},
+     "paclook: B.PAC/A.bmp: cannot create: the output folder is a file; to convert both files, "
+     "name a folder behind them or quote the pattern, as in paclook -c '*.PAC' out\n"},
 };
 
 TEST(ExitStatus, EachWayARunEnds) {
@@ -113,18 +145,25 @@ TEST(ExitStatus, EachWayARunEnds) {
     }
 }
 
+// English, in plain ASCII (so UTF-8 in every locale), with every option explained.
 TEST(ExitStatus, HelpAndVersionGoToStandardOutput) {
     TempDir dir;
-    Output help = run_paclook(dir, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind(banner() + usage(), 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("paclook [option] FILE... OUTDIR"), std::string::npos);
-    EXPECT_EQ(help.err, "");
+    for (const char* word : {"--help", "-h"}) {
+        SCOPED_TRACE(word);
+        Output help = run_paclook(dir, {word, "ignored.PAC"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind("Usage: paclook [-c | -k | -b] [--] FILE [OUTDIR]\n", 0), 0u)
+            << help.out;
+        for (const char* part : {"FILE... OUTDIR", "  -c ", "  -k ", "  -b ", "  -- ", "-h, --help",
+                                 "--version", "a folder", "Exit status"})
+            EXPECT_NE(help.out.find(part), std::string::npos) << part;
+        for (unsigned char c : help.out) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F));
+        EXPECT_EQ(help.err, "");
+    }
 
     Output version = run_paclook(dir, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("paclook 0.10 (builds: host, sim", 0), 0u) << version.out;
-    EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << "one line";
+    EXPECT_EQ(version.out, "paclook 0.10 (Linux converter)\n");
     EXPECT_EQ(version.err, "");
 }
 

@@ -302,7 +302,11 @@ TEST(Signals, ASentBusErrorIgnoredAtStartStaysIgnoredAndTheGuardStaysArmed) {
             if (cut && ++sent == 20) truncate((dir / "GAME.PAC").c_str(), 0);
         }
         std::string what = "run " + std::to_string(run) + (cut ? ", cut" : "");
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+        // A cut before the size is read leaves an empty file, which is no archive.
+        bool cut_first = cut && WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
+                         dir.list() == std::vector<std::string>{"GAME.PAC"};
+        ASSERT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || cut_first))
+            << what << ": " << status;
         if (!cut) {
             EXPECT_EQ(dir.list().size(), 3u) << what;
             expect_whole(dir, outputs, what);

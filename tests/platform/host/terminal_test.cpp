@@ -71,9 +71,10 @@ private:
 };
 
 struct Start {
-    int output = -1;          // standard output; -1: the terminal
-    bool background = false;  // in a process group of its own, not the terminal's
-    int ignored = 0;          // a signal ignored before the program starts
+    int output = -1;            // standard output; -1: the terminal
+    bool background = false;    // in a process group of its own, not the terminal's
+    int ignored = 0;            // a signal ignored before the program starts
+    bool errors_shown = false;  // standard error the terminal too, not /dev/null
 };
 
 struct Started {
@@ -103,7 +104,7 @@ Started start(const Pty& terminal, const TempDir& dir, const std::vector<std::st
     int null_fd = open("/dev/null", O_WRONLY);
     dup2(slave, 0);
     dup2(how.output >= 0 ? how.output : slave, 1);
-    dup2(null_fd, 2);
+    dup2(how.errors_shown ? slave : null_fd, 2);
     if (chdir(dir.path().c_str()) != 0) _exit(120);
     struct rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
@@ -317,6 +318,38 @@ TEST_F(Terminal, ABackgroundRunLeavesTheTerminalAlone) {
     EXPECT_EQ(dir.list(),
               (std::vector<std::string>{"GAME.PAC", "GAME00.bmp", "GAME01.bmp", "GAME02.bmp"}));
     EXPECT_TRUE(same_modes(terminal.modes(), before));
+}
+
+// What a person at a terminal meets on the command line: the status and the English line,
+// on the same screen as the program's own lines.
+TEST_F(Terminal, CommandLineCasesShowTheirEnglishLine) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{"-c", ".", "out"}, 0, "GAME.PAC\r\n"},
+        {{"NOTE.TXT"}, 1, "paclook: NOTE.TXT: not an archive of this game\r\n"},
+        {{"-c", "GAME.PAC", "NONE.PAC", "out"}, 1, "paclook: NONE.PAC: cannot open\r\n"},
+        {{"-c", "GAME.PAC", "NOTE.TXT"}, 1, "cannot create: the output folder is a file"},
+        {{"G*"}, 1, "a '*' stops at the dot, try 'G*.*'\r\n"},
+        {{"-h"}, 0, "Usage: paclook"},
+        {{"--", "-c"}, 1, "paclook: ./-c: cannot open\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.shown);
+        TempDir dir;
+        dir.write("GAME.PAC", three_image_archive());
+        dir.write("NOTE.TXT", Bytes{'h', 'i'});
+        dir.make_dir("out");
+        Pty terminal;
+        Start how;
+        how.errors_shown = true;
+        EXPECT_EQ(wait_for(start(terminal, dir, c.args, how)), c.status);
+        std::string shown = terminal.shown_with(c.shown);
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    }
 }
 
 }  // namespace

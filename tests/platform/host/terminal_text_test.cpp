@@ -152,7 +152,7 @@ TEST_F(TerminalText, WhatTheTerminalsSetCannotHoldIsAQuestionMark) {
     TempDir dir;
     dir.write("NOTE.TXT", Bytes{'h', 'i'});
     Shown shown = on_terminal(dir, {paclook_binary(), "NOTE.TXT"}, "en_US.ISO-8859-1");
-    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.status, 1);  // a named file that is no archive
     EXPECT_NE(shown.text.find("NOTE.TXT\t????????????.\r\n"), std::string::npos) << shown.text;
 }
 

@@ -88,3 +88,20 @@ TEST(SimToolCommandLine, TheEdgesOfWhatIsTakenRun) {
         EXPECT_NE(p.out().find("NONE.PAC"), std::string::npos);
     }
 }
+
+TEST(SimToolCommandLine, HelpAndVersionAsPaclookTakesThem) {
+    TempDir dir;
+    for (const Tool& tool : tools()) {
+        for (const char* word : {"--help", "-h", "--version"}) {
+            SCOPED_TRACE(std::string(tool.name) + " " + word);
+            ToolProcess p({tool.bin, {word, "--", "GAME.PAC"}, dir.path(), {{"DISPLAY", nullptr}}},
+                          dir.path());
+            EXPECT_EQ(p.wait(), 0);
+            EXPECT_EQ(p.err(), "");
+            std::string expected = std::string(word) == "--version"
+                                       ? std::string(tool.name) + " 0.10 ("
+                                       : std::string("usage: ") + tool.name + " [options]";
+            EXPECT_EQ(p.out().rfind(expected, 0), 0u) << p.out();
+        }
+    }
+}
