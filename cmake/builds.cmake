@@ -41,12 +41,14 @@ function(paclook_platform_list out)
   set(${out} ${ARGN} PARENT_SCOPE)
 endfunction()
 
+# The disc-image reader: ISO 9660 over the CD sector forms and CUE sheets.
+set(disc disc/sector_forms.cpp disc/cue_sheet.cpp disc/iso9660.cpp disc/disc_image.cpp)
 # Host files and expanded memory in process memory, over POSIX: the Linux program's and
 # the simulator's.
 set(posix
   posix/files_posix.cpp posix/streams_posix.cpp posix/file_opens.cpp posix/host_disk.cpp
   posix/dos_wildcard.cpp posix/ems_emulated.cpp posix/ems_pool.cpp posix/fault_guard.cpp
-  posix/descriptor_io.cpp)
+  posix/descriptor_io.cpp posix/disc_files.cpp ${disc})
 # The console on a terminal: the host's, and that of the simulator's tools.
 set(terminal posix/terminal_text.cpp)
 # The simulated PC-98: its console and keyboard, BIOS, hardware and board, and the models.

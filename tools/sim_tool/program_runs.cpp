@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/posix/disc_files.h"
+
 namespace sim_tool {
 
 namespace fs = std::filesystem;
@@ -38,11 +40,21 @@ struct Placed {
     std::string folder, name;
 };
 
-// Where a name runs without --dir: in the folder before its last '/', under what follows.
-// A DOS path (drive, '\'), a wildcard among the folders or a name that ends in '/' is
-// handed on as it is.
+// The end of the disc image that a path passes through ("GAME.cue/DATA/A.PAC"), or npos.
+size_t disc_image_end(const std::string& name) {
+    std::error_code ignored;
+    for (size_t slash = name.find('/', 1); slash != name.npos; slash = name.find('/', slash + 1))
+        if (fs::is_regular_file(name.substr(0, slash), ignored)) return slash;
+    return name.npos;
+}
+
+// Where a name runs without --dir: in the folder before its last '/', under what follows;
+// a path through a disc image in the image's folder. A DOS path (drive, '\'), a wildcard
+// among the folders or a name that ends in '/' is handed on as it is.
 Placed placed(const std::string& name) {
     size_t slash = name.rfind('/');
+    size_t image_end = disc_image_end(name);
+    if (image_end != name.npos) slash = name.rfind('/', image_end - 1);
     bool dos_drive = name.size() >= 2 && name[1] == ':';
     if (slash == name.npos || slash + 1 == name.size() || dos_drive ||
         has_wildcard(name.substr(0, slash)))
@@ -66,6 +78,11 @@ ProgramWords program_words(const std::vector<std::string>& args, const std::stri
             words.inputs.pop_back();
         }
     }
+    // A disc image named alone is a folder of archives: a run for each.
+    std::vector<std::string> inputs;
+    for (const std::string& input : words.inputs)
+        if (!disc_archives(input, host_name(input, dir), &inputs)) inputs.push_back(input);
+    words.inputs = inputs;
     return words;
 }
 

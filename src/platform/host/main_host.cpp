@@ -13,6 +13,7 @@
 #include "driver/paclook_main.h"
 #include "paclook_version.h"
 #include "platform/host/terminal_posix.h"
+#include "platform/posix/disc_files.h"
 #include "platform/posix/ems_pool.h"
 #include "platform/posix/host_disk.h"
 #include "platform/posix/pictures_posix.h"
@@ -25,9 +26,11 @@ const char help_text[] =
     "Writes every TIM image in the .pac archives of one PlayStation game as a Windows BMP\n"
     "file, named after its archive (GAME.PAC gives GAME.bmp, or GAME00.bmp, GAME01.bmp, ...).\n"
     "\n"
-    "  FILE         an archive; a folder, for every archive in it; or a quoted DOS pattern\n"
-    "               such as '*.PAC' or 'P08*.*' (a '*' stops at the dot; letters match in\n"
-    "               either case). Several FILEs are taken in the order given.\n"
+    "  FILE         an archive; a folder, for every archive in it; a disc image (GAME.cue,\n"
+    "               GAME.bin, GAME.iso), for every archive on it, or a path into one\n"
+    "               (GAME.cue/DATA/TITLE.PAC); or a quoted DOS pattern such as '*.PAC' or\n"
+    "               'P08*.*' (a '*' stops at the dot; letters match in either case).\n"
+    "               Several FILEs are taken in the order given.\n"
     "  OUTDIR       the folder the BMP files go to, which must exist; default the current\n"
     "               folder. With several FILEs it is the last word.\n"
     "  --png        PNG files (NAME.png) instead of BMP, with the same pixels and names\n"
@@ -109,7 +112,8 @@ std::string as_input(const char* word) {
 }
 
 // The command line as the program takes it: the host's options done, "--" resolved (a
-// first file that looks like an option gets a path prefix) and each input folder a pattern.
+// first file that looks like an option gets a path prefix), each input folder a pattern
+// and each disc image its archives.
 std::vector<std::string> program_words(int argc, char** argv) {
     int i = 1;
     for (const HostOption* option; i < argc && (option = host_option(argv[i])); ++i) option->act();
@@ -129,7 +133,10 @@ std::vector<std::string> program_words(int argc, char** argv) {
             taken = (taken[0] == '/' ? "/" : "./") + taken;
         words.push_back(taken);
     }
-    return words;
+    // A disc image named alone is a folder of archives: the names a shell would give.
+    std::vector<std::string> disc = disc_arguments({words.begin() + 1, words.end()});
+    disc.insert(disc.begin(), words[0]);
+    return disc;
 }
 
 // A descriptor 0, 1 or 2 closed at start would be the next file opened: an archive read as

@@ -1,6 +1,7 @@
 // Expanded memory emulated in process memory: the emm_ operations over the pool in use.
 #include "platform/ems.h"
 #include "platform/files.h"
+#include "platform/posix/disc_files.h"
 #include "platform/posix/ems_pool.h"
 
 static EmsPool* pool = nullptr;
@@ -39,5 +40,10 @@ const void* emm_lend(EmsHandle handle, int32_t offset, int32_t length) {
 // asked about, so that a machine without one still refuses.
 int32_t emm_load_file(int16_t dos_handle, EmsHandle handle, int32_t offset, int32_t length) {
     if (!pool || offset < 0 || length < 0 || !pool->transfer_buffer_free()) return -1;
+    if (disc_handle(dos_handle)) {
+        // A file on a disc image: its user data straight from the image into the pages.
+        uint8_t* at = pool->place(handle, (uint32_t)offset, (uint32_t)length);
+        return at && disc_handle_read(dos_handle, at, (uint32_t)length) == length ? length : -1;
+    }
     return pool->load_file(handle, (uint32_t)offset, dos_handle, (uint32_t)length) ? length : -1;
 }

@@ -39,16 +39,14 @@ uint32_t EmsPool::free_pages() const {
 
 // Fresh pages come from the kernel already zero and cost nothing until touched.
 bool EmsPool::take_memory(size_t size, Memory* memory) {
-    if (size < map_from_ && spare_.size >= size) {
+    if (spare_.size >= size) {
         *memory = spare_;
         spare_ = Memory{};
         return true;
     }
-    if (size < map_from_) {
-        // Only one spare is kept, so a larger one replaces it rather than joining it.
-        unmap(spare_.bytes, spare_.size);
-        spare_ = Memory{};
-    }
+    // Only one spare is kept, so a larger one replaces it rather than joining it.
+    unmap(spare_.bytes, spare_.size);
+    spare_ = Memory{};
     void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (bytes == MAP_FAILED) return false;
@@ -58,7 +56,7 @@ bool EmsPool::take_memory(size_t size, Memory* memory) {
 
 void EmsPool::give_back(Memory memory) {
     if (memory.from_file) fault_guard_forget(memory.bytes);
-    if (memory.from_file || memory.size >= map_from_ || memory.size < spare_.size) {
+    if (memory.from_file || memory.size < spare_.size) {
         unmap(memory.bytes, memory.size);
         return;
     }
@@ -118,6 +116,11 @@ bool EmsPool::move_out(uint16_t handle, uint32_t offset, void* destination, uint
 
 const uint8_t* EmsPool::lend(uint16_t handle, uint32_t offset, uint32_t length) const {
     const Handle* h = get(handle);
+    return h && fits(*h, offset, length) ? h->memory.bytes + offset : nullptr;
+}
+
+uint8_t* EmsPool::place(uint16_t handle, uint32_t offset, uint32_t length) {
+    Handle* h = get(handle);
     return h && fits(*h, offset, length) ? h->memory.bytes + offset : nullptr;
 }
 

@@ -2,9 +2,10 @@
 // are allocated, and up to 254 named handles. The pool outlives program runs, as an EMS
 // driver's memory outlives the programs that use it.
 //
-// A handle's memory is never cleared, as on a real board. Small handles reuse the memory
-// of the last one released, whose pages are already in place; a large file loaded at the
-// start of a handle is mapped from the file, its pages made private only where written.
+// A handle's memory is never cleared, as on a real board. A handle reuses the memory of
+// the last one released (unless a file was mapped there), whose pages are already in
+// place; a large file loaded at the start of a handle is mapped from the file, its pages
+// made private only where written.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -30,6 +31,8 @@ public:
     bool move_in(uint16_t handle, uint32_t offset, const void* source, uint32_t length);
     // The region in place, or null when it exceeds the handle's pages.
     const uint8_t* lend(uint16_t handle, uint32_t offset, uint32_t length) const;
+    // The region in place, to be written, or null when it exceeds the handle's pages.
+    uint8_t* place(uint16_t handle, uint32_t offset, uint32_t length);
     // Fills length bytes at offset from the file descriptor's position, which moves on by
     // them: false when the region exceeds the pages or the file does not hold them all.
     bool load_file(uint16_t handle, uint32_t offset, int fd, uint32_t length);
@@ -67,7 +70,7 @@ private:
     uint32_t total_pages_;
     bool transfer_buffer_free_ = true;
     uint32_t map_from_ = 1024 * 1024;
-    Memory spare_;  // the memory of a released small handle, kept for the next one
+    Memory spare_;  // the memory of a released handle, kept for the next one
     std::array<Handle, max_handles> handles_{};
 };
 

@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/posix/descriptor_io.h"
+#include "platform/posix/disc_files.h"
 #include "platform/posix/dos_wildcard.h"
 #include "platform/posix/file_opens.h"
 #include "platform/posix/host_disk.h"
@@ -42,6 +43,22 @@ bool wanted(const std::string& directory, const char* name, uint8_t attributes) 
 // directories and ':' ends a drive: such a name would reach another file, or none.
 bool dos_could_name(const char* name) { return !std::strpbrk(name, "\\:"); }
 
+void add_match(const std::string& name_pattern, const char* name, bool wanted) {
+    if (std::strlen(name) >= find_name_max || !dos_could_name(name)) return;
+    if (wanted && dos_wildcard_match(name_pattern.c_str(), name)) matches.push_back(name);
+}
+
+// A folder on a disc image, where the host has a file in the directory's place.
+bool find_on_disc(const std::string& directory, const std::string& name_pattern,
+                  uint8_t attributes) {
+    std::vector<DiscName> entries;
+    if (!disc_folder(directory, &entries)) return false;
+    for (const DiscName& e : entries)
+        add_match(name_pattern, e.name.c_str(),
+                  !e.directory || (attributes & find_attr_directory) != 0);
+    return true;
+}
+
 }  // namespace
 
 int16_t find_first(const char* pattern, uint8_t attributes, FindRecord* record) {
@@ -56,14 +73,14 @@ int16_t find_first(const char* pattern, uint8_t attributes, FindRecord* record) 
         if (name_pattern.empty()) return -1;
 
         DIR* dir = opendir(directory.c_str());
-        if (!dir) return -1;
-        std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, closedir);
-        while (dirent* entry = readdir(dir)) {
+        if (!dir && (errno != ENOTDIR || !find_on_disc(directory, name_pattern, attributes)))
+            return -1;
+        std::unique_ptr<DIR, int (*)(DIR*)> closing(dir,
+                                                    [](DIR* d) { return d ? closedir(d) : 0; });
+        while (dirent* entry = dir ? readdir(dir) : nullptr) {
             const char* name = entry->d_name;
-            if (std::strlen(name) >= find_name_max || !dos_could_name(name)) continue;
-            if (dos_wildcard_match(name_pattern.c_str(), name) &&
-                wanted(directory, name, attributes))
-                matches.push_back(name);
+            if (dos_wildcard_match(name_pattern.c_str(), name))
+                add_match(name_pattern, name, wanted(directory, name, attributes));
         }
         std::sort(matches.begin(), matches.end());
         return report(0, record) ? 0 : -1;
@@ -80,11 +97,14 @@ int16_t file_size(const char* path, int32_t* size) {
     return or_on_no_memory<int16_t>(-1, [&]() -> int16_t {
         std::string host;
         struct stat st;
-        if (!host_path(path, &host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        uint64_t bytes;
+        if (!host_path(path, &host)) return -1;
+        if (stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            bytes = (uint64_t)st.st_size;
+        else if (errno != ENOTDIR || !disc_file_size(host, &bytes))
             return -1;
         // Bit 31 set, the low bits kept: the size table still sees the low 16 bits, and a
         // negative size is never held in expanded memory.
-        uint64_t bytes = (uint64_t)st.st_size;
         *size = bytes > INT32_MAX ? (int32_t)(uint32_t)(bytes | 0x80000000u) : (int32_t)bytes;
         return 0;
     });
@@ -95,6 +115,7 @@ int16_t dos_open_read(const char* path) {
         std::string host;
         if (!host_path(path, &host)) return -1;
         int fd = open_input(host);
+        if (fd < 0) fd = disc_handle_open(host);
         if (fd < 0 || fd > INT16_MAX) {
             if (fd >= 0) close(fd);
             return -1;
@@ -104,10 +125,14 @@ int16_t dos_open_read(const char* path) {
 }
 
 int32_t dos_read(int16_t handle, void* buffer, uint16_t length) {
+    if (disc_handle(handle)) return (int32_t)disc_handle_read(handle, buffer, length);
     return (int32_t)read_fully(handle, buffer, length);
 }
 
-void dos_close(int16_t handle) { close(handle); }
+void dos_close(int16_t handle) {
+    disc_handle_close(handle);
+    close(handle);
+}
 
 size_t file_name_fit(const char* name, size_t length, size_t max) {
     if (length <= max) return length;

@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/posix/descriptor_io.h"
+#include "platform/posix/disc_files.h"
 #include "platform/posix/file_opens.h"
 #include "platform/posix/host_disk.h"
 #include "platform/posix/or_on_no_memory.h"
@@ -31,6 +32,9 @@ struct Stream {
     bool failed = false;
     int output = -1;       // how a written file takes its name
     bool picture = false;  // its bytes are a BMP held for another form, written at the close
+    // A file on a disc image, gathered only when first read: held in expanded memory, it
+    // never is.
+    std::string disc;
 };
 
 namespace {
@@ -58,10 +62,16 @@ bool finish_written(Stream* stream, bool keep) {
     return ok || end == PictureEnd::empty;
 }
 
+// A disc file's stream opens its gathered bytes at its first use: false when they cannot be.
+bool ready(Stream* s) {
+    if (s->fd < 0 && !s->disc.empty()) s->fd = disc_open_file(s->disc);
+    return s->fd >= 0;
+}
+
 int16_t close_stream(Stream* stream, bool keep) {
     bool ok;
     if (stream->reading)
-        ok = close(stream->fd) == 0;
+        ok = stream->fd < 0 || close(stream->fd) == 0;
     else
         ok = finish_written(stream, flush(stream) && keep);
     open_streams.erase(std::find(open_streams.begin(), open_streams.end(), stream));
@@ -80,6 +90,12 @@ Stream* stream_open(const char* path, const char* mode) {
         stream->reading = !std::strchr(mode, 'w');
         if (stream->reading) {
             stream->fd = open_input(host);
+            uint64_t bytes;
+            if (stream->fd < 0 && disc_file_size(host, &bytes)) {
+                stream->disc = host;
+                open_streams.push_back(stream.get());
+                return stream.release();
+            }
         } else {
             stream->buffer.reset(new uint8_t[write_buffer_bytes]);
             stream->fd = open_output(host, &stream->output);
@@ -93,6 +109,10 @@ Stream* stream_open(const char* path, const char* mode) {
 
 uint16_t stream_read(void* buffer, uint16_t item_size, uint16_t count, Stream* stream) {
     if (!stream->reading || item_size == 0) return 0;
+    if (!ready(stream)) {
+        stream->failed = true;
+        return 0;
+    }
     size_t wanted = std::min<size_t>((size_t)item_size * count, INT32_MAX - stream->position);
     ssize_t got = read_fully(stream->fd, buffer, wanted, stream->position);
     if (got < 0) {
@@ -142,7 +162,7 @@ int64_t read_target(Stream* stream, int32_t offset, int16_t origin) {
     if (origin == 1) {
         base = stream->position;
     } else if (origin == 2) {
-        if (fstat(stream->fd, &st) != 0) return -1;
+        if (!ready(stream) || fstat(stream->fd, &st) != 0) return -1;
         base = st.st_size;
     }
     int64_t target = base + offset;

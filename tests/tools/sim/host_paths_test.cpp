@@ -2,6 +2,7 @@
 #include "tools/sim/host_paths.h"
 
 #include "fixture/console_text.h"
+#include "fixture/disc_builder.h"
 
 using namespace fixture;
 
@@ -34,4 +35,28 @@ TEST(SimToolPaths, EscEndsTheRunsBehindIt) {
             ++banners;
         EXPECT_EQ(banners, (size_t)c.banners) << out;
     }
+}
+
+// A disc image named alone runs every archive on it, each as the folder's file would.
+TEST(SimToolPaths, ADiscImageRunsEveryArchiveOnItAsTheFolderDoes) {
+    TempDir dir;
+    dir.make_dir("src/DATA");
+    dir.write("src/A.PAC", three_image_archive());
+    dir.write("src/DATA/B.PAC", three_image_archive());
+    Bytes iso = genisoimage_of(dir / "src");
+    dir.write("GAME.bin", raw_sectors(iso, RawForm::mode2_form1_2352));
+    dir.make_dir("disc");
+    dir.make_dir("folder");
+    ToolProcess disc({sim_binary(), {"-c", "GAME.bin", dir / "disc"}, dir.path()}, dir.path());
+    ASSERT_EQ(disc.wait(), 0) << disc.err();
+    std::string disc_out = disc.out();
+    ToolProcess folder(
+        {sim_binary(), {"-c", "src/A.PAC", "src/DATA/B.PAC", dir / "folder"}, dir.path()},
+        dir.path());
+    ASSERT_EQ(folder.wait(), 0);
+    EXPECT_EQ(disc_out, folder.out());
+    ASSERT_EQ(dir.list("disc"), dir.list("folder"));
+    EXPECT_FALSE(dir.list("disc").empty());
+    for (const std::string& name : dir.list("disc"))
+        EXPECT_EQ(dir.read("disc/" + name), dir.read("folder/" + name)) << name;
 }
