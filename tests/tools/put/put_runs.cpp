@@ -27,7 +27,7 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-Run run_tool(const std::string& bin, const std::vector<std::string>& args, const std::string& dir,
+ToolResult run_tool(const std::string& bin, const std::vector<std::string>& args, const std::string& dir,
              long file_size_limit) {
     std::string out = dir + "/.put-out", err = dir + "/.put-err";
     pid_t pid = fork();
@@ -50,7 +50,7 @@ Run run_tool(const std::string& bin, const std::vector<std::string>& args, const
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    Run r;
+    ToolResult r;
     if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
     r.out = slurp(out);
@@ -60,7 +60,7 @@ Run run_tool(const std::string& bin, const std::vector<std::string>& args, const
     return r;
 }
 
-Run run_put(const fixture::TempDir& dir, const std::vector<std::string>& args) {
+ToolResult run_put(const fixture::TempDir& dir, const std::vector<std::string>& args) {
     return run_tool(fixture::tool_binary("PACLOOK_PUT_BIN", PACLOOK_PUT_BUILT_BIN), args,
                     dir.path());
 }
@@ -68,7 +68,7 @@ Run run_put(const fixture::TempDir& dir, const std::vector<std::string>& args) {
 std::vector<std::string> convert(const fixture::TempDir& dir, const std::string& archive,
                                  const std::string& out) {
     dir.make_dir(out);
-    Run r = run_tool(fixture::paclook_binary(), {"-c", archive, out}, dir.path());
+    ToolResult r = run_tool(fixture::paclook_binary(), {"-c", archive, out}, dir.path());
     if (r.status != 0) throw std::runtime_error("paclook -c failed: " + r.err);
     return dir.list(out);
 }

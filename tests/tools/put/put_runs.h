@@ -7,16 +7,16 @@
 
 namespace put_test {
 
-struct Run {
+struct ToolResult {
     int status = -1;  // the exit status; -1 when ended by a signal
     int signal = 0;   // the signal that ended it
     std::string out, err;
 };
 
 // bin with the arguments in dir; file_size_limit > 0 caps the files it may write.
-Run run_tool(const std::string& bin, const std::vector<std::string>& args, const std::string& dir,
+ToolResult run_tool(const std::string& bin, const std::vector<std::string>& args, const std::string& dir,
              long file_size_limit = 0);
-Run run_put(const fixture::TempDir& dir, const std::vector<std::string>& args);
+ToolResult run_put(const fixture::TempDir& dir, const std::vector<std::string>& args);
 // paclook -c ARCHIVE OUT in dir: the names it wrote into the folder OUT, sorted.
 std::vector<std::string> convert(const fixture::TempDir& dir, const std::string& archive,
                                  const std::string& out);

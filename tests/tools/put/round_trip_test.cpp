@@ -73,7 +73,7 @@ void expect_round_trip(const Bytes& archive, const std::vector<Bytes>& images, F
     ASSERT_EQ(bmps.size(), images.size()) << what;
     std::vector<std::string> args = {"-o", "OUT.PAC", "CHARDATA.PAC"};
     for (const std::string& f : files_in_form(dir, bmps, images, form)) args.push_back(f);
-    Run r = run_put(dir, args);
+    ToolResult r = run_put(dir, args);
     ASSERT_EQ(r.status, 0) << what << ", " << form_name(form) << ": " << r.err;
     EXPECT_TRUE(dir.read("OUT.PAC") == archive) << what << ", " << form_name(form);
 }
