@@ -27,8 +27,8 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-ToolResult run_tool(const std::string& bin, const std::vector<std::string>& args, const std::string& dir,
-             long file_size_limit) {
+ToolResult run_tool(const std::string& bin, const std::vector<std::string>& args,
+                    const std::string& dir, long file_size_limit) {
     std::string out = dir + "/.put-out", err = dir + "/.put-err";
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
@@ -60,9 +60,10 @@ ToolResult run_tool(const std::string& bin, const std::vector<std::string>& args
     return r;
 }
 
+std::string put_binary() { return fixture::tool_binary("PACLOOK_PUT_BIN", PACLOOK_PUT_BUILT_BIN); }
+
 ToolResult run_put(const fixture::TempDir& dir, const std::vector<std::string>& args) {
-    return run_tool(fixture::tool_binary("PACLOOK_PUT_BIN", PACLOOK_PUT_BUILT_BIN), args,
-                    dir.path());
+    return run_tool(put_binary(), args, dir.path());
 }
 
 std::vector<std::string> convert(const fixture::TempDir& dir, const std::string& archive,

@@ -14,8 +14,9 @@ struct ToolResult {
 };
 
 // bin with the arguments in dir; file_size_limit > 0 caps the files it may write.
-ToolResult run_tool(const std::string& bin, const std::vector<std::string>& args, const std::string& dir,
-             long file_size_limit = 0);
+ToolResult run_tool(const std::string& bin, const std::vector<std::string>& args,
+                    const std::string& dir, long file_size_limit = 0);
+std::string put_binary();
 ToolResult run_put(const fixture::TempDir& dir, const std::vector<std::string>& args);
 // paclook -c ARCHIVE OUT in dir: the names it wrote into the folder OUT, sorted.
 std::vector<std::string> convert(const fixture::TempDir& dir, const std::string& archive,
