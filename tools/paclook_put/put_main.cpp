@@ -162,7 +162,8 @@ std::string outcome(const put::PutResult& r) {
                (r.pixels_changed == 1 ? " pixel changed" : " pixels changed");
     if (r.palette_entries_changed > 0)
         text += (text.empty() ? "" : ", ") + std::string("palette changed (") +
-                std::to_string(r.palette_entries_changed) + " entries)";
+                std::to_string(r.palette_entries_changed) +
+                (r.palette_entries_changed == 1 ? " entry)" : " entries)");
     return text.empty() ? "unchanged" : text;
 }
 

@@ -222,10 +222,12 @@ private:
                 }
             }
         if (missing_count == 0) return true;
+        // An indexed picture's own palette was edited: --palette is what the user wants.
+        std::string hint = pic_.indexed ? " (--palette writes its palette into the CLUT)" : "";
         result_.refusal = std::to_string(missing_count) +
                           (missing_count == 1 ? " pixel has a colour" : " pixels have colours") +
                           " not in the image's palette: " + missing +
-                          (missing_count > 3 ? ", ..." : "");
+                          (missing_count > 3 ? ", ..." : "") + hint;
         return false;
     }
 
