@@ -10,7 +10,9 @@ namespace {
 
 uint16_t word_at(const std::vector<uint8_t>& archive, int64_t at) {
     // What lies beyond the end reads as zeros, as paclook reads it.
-    auto byte = [&](int64_t i) { return i < (int64_t)archive.size() ? archive[(size_t)i] : 0; };
+    auto byte = [&](int64_t i) {
+        return i >= 0 && i < (int64_t)archive.size() ? archive[(size_t)i] : 0;
+    };
     return (uint16_t)(byte(at) | byte(at + 1) << 8);
 }
 
@@ -146,13 +148,17 @@ private:
     // Palette K of a CLUT of several: its entries lie in the CLUT block and in the file.
     bool palette_present() {
         if (r_.palette == 0) return true;
+        if (entries() == 0) {
+            result_.refusal = "a 15-bit image has no palettes";
+            return false;
+        }
         const std::vector<uint8_t>& archive = *r_.archive;
         int64_t block_at = place_.clut_at - 12;
         uint32_t length =
             (uint32_t)word_at(archive, block_at) | (uint32_t)word_at(archive, block_at + 2) << 16;
         int64_t end = block_at + length;
         if (end > (int64_t)archive.size()) end = (int64_t)archive.size();
-        if (entries() > 0 && clut_entry_at(entries()) <= end) return true;
+        if (clut_entry_at(entries()) <= end) return true;
         result_.refusal = "the image has no palette " + std::to_string(r_.palette);
         return false;
     }
