@@ -1,11 +1,12 @@
 #include "picture_file.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csetjmp>
-#include <fstream>
-#include <iterator>
+
+#include "platform/posix/file_opens.h"
 
 namespace put {
 namespace {
@@ -19,6 +20,17 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
 }
 
 enum : size_t { bmp_headers = 54, info_size_at = 14 };
+
+// No image paclook writes is wider than a 4-bit TIM at the frame buffer's width or taller
+// than 7/4 of its height: a larger picture is refused before its pixels take memory.
+constexpr int32_t max_width = 4096, max_height = 896;
+// A 24-bit BMP of that size, and room for a PNG that compresses nothing.
+constexpr size_t max_file_bytes = (size_t)max_width * max_height * 4 + 65536;
+
+std::string too_large(int64_t width, int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) +
+           ", larger than any image paclook writes";
+}
 
 // One row of palette indices from a 4- or 8-bit BMP row.
 void unpack_indices(const uint8_t* row, int bits, int width, uint8_t* out) {
@@ -35,8 +47,9 @@ std::string read_bmp(const std::vector<uint8_t>& b, Picture* p) {
     if (info_size < 40 || compression != 0) return "a compressed or unknown kind of BMP";
     if (bits != 4 && bits != 8 && bits != 24)
         return std::to_string(bits) + "-bit BMP, not 4, 8 or 24";
-    if (width <= 0 || height == 0 || width > 65536 || height > 65536 || height < -65536)
-        return "a BMP of no pixels or of an impossible size";
+    if (width <= 0 || height == 0) return "a BMP of no pixels";
+    if (width > max_width || height > max_height || height < -max_height)
+        return too_large(width, height < 0 ? -(int64_t)height : height);
     bool top_down = height < 0;
     int rows = top_down ? -height : height;
     if (bits <= 8) {
@@ -96,7 +109,7 @@ bool read_png_rows(png_structp png, png_infop info, Picture* p, std::vector<uint
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
-    if (width == 0 || height == 0 || width > 65536 || height > 65536) return false;
+    if (width == 0 || height == 0 || width > max_width || height > max_height) return false;
     p->width = (int)width;
     p->height = (int)height;
     p->alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
@@ -138,6 +151,7 @@ std::string read_png(const std::vector<uint8_t>& bytes, Picture* p) {
     }
     PngInput input{&bytes, 0};
     png_set_read_fn(png, &input, read_png_bytes);
+    png_set_user_limits(png, max_width, max_height);
     std::vector<uint8_t> data;
     bool read = read_png_rows(png, info, p, &data);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -160,11 +174,17 @@ std::string read_png(const std::vector<uint8_t>& bytes, Picture* p) {
 }  // namespace
 
 std::string read_picture(const std::string& path, Picture* picture) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return "cannot open";
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-    if (file.bad()) return "read error";
+    // A regular file only, opened without waiting: a FIFO or device is no picture.
+    int fd = open_input(path);
+    if (fd < 0) return "cannot open (no such regular file)";
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 && bytes.size() <= max_file_bytes)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    close(fd);
+    if (n < 0) return "read error";
+    if (bytes.size() > max_file_bytes) return "larger than any image paclook writes";
     *picture = Picture{};
     if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return read_png(bytes, picture);
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return read_bmp(bytes, picture);
