@@ -1,5 +1,6 @@
 #include "tim_inverse.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -171,8 +172,11 @@ private:
         std::vector<Rgba> clut;
         for (int i = 0; i < entries(); ++i)
             clut.push_back(colour_of(word_at(*r_.archive, clut_entry_at(i)), pic_.alpha));
-        bool indices_as_they_are = pic_.indexed && (int)pic_.palette.size() <= entries();
-        for (size_t i = 0; indices_as_they_are && i < pic_.palette.size(); ++i)
+        // An editor may keep more palette entries than the image uses: those are not looked at.
+        int used = pic_.indexed ? highest_index_used() + 1 : 0;
+        size_t compared = std::min(pic_.palette.size(), (size_t)entries());
+        bool indices_as_they_are = pic_.indexed && used <= entries();
+        for (size_t i = 0; indices_as_they_are && i < compared; ++i)
             if (!same_shown(pic_.palette[i], clut[i], pic_.alpha)) {
                 if (r_.write_palette)
                     change_clut_entry((int)i, pic_.palette[i]);
@@ -186,12 +190,19 @@ private:
             return true;
         }
         if (pic_.indexed && r_.write_palette) {
-            result_.refusal = std::to_string(pic_.palette.size()) +
-                              " colours in its palette, the image's palette holds " +
-                              std::to_string(entries());
+            result_.refusal = "its pixels use palette entry " + std::to_string(used - 1) +
+                              ", the image's palette holds " + std::to_string(entries());
             return false;
         }
         return map_colours(clut);
+    }
+
+    int highest_index_used() const {
+        int highest = -1;
+        for (int y = 0; y < place_.height; ++y)
+            for (int x = 0; x < place_.width; ++x)
+                highest = std::max(highest, (int)index(source_[y], x));
+        return highest;
     }
 
     void change_clut_entry(int i, const Rgba& colour) {

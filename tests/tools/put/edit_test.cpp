@@ -100,6 +100,16 @@ std::vector<Edit> edits() {
          false,
          [](Bmp& b, std::vector<uint8_t>&) { b.pixels[1] = 9; },
          {{0, 0x90}}},
+        {"4-bit saved as 8-bit, its palette padded",
+         clut4,
+         false,
+         false,
+         [](Bmp& b, std::vector<uint8_t>&) {
+             b.bits = 8;
+             b.palette.resize(4 * 256, 0);
+             b.pixels[1] = 9;
+         },
+         {{0, 0x90}}},
         {"4-bit PNG index",
          clut4,
          true,

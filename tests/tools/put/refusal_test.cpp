@@ -131,11 +131,14 @@ std::vector<Refusal> refusals() {
          },
          {"o/CHARDA00.bmp", "CHARDA02.bmp"},
          "paclook-put: CHARDA02.bmp: 4 x 4, the image is 8 x 4\n"},
-        {"a palette larger than the CLUT's with --palette",
+        {"an index beyond the CLUT's palette with --palette",
          three_modes(),
-         [](const TempDir& d) { d.write("CHARDA00.bmp", d.read("o/CHARDA01.bmp")); },
+         [](const TempDir& d) {
+             write_bmp_file(d, "o/CHARDA01.bmp", "CHARDA00.bmp", [](Bmp& b) { b.pixels[0] = 200; });
+         },
          {"--palette", "CHARDA00.bmp"},
-         "paclook-put: CHARDA00.bmp: 256 colours in its palette, the image's palette holds 16\n"},
+         "paclook-put: CHARDA00.bmp: its pixels use palette entry 200, the image's palette holds "
+         "16\n"},
         {"no image given", three_modes(), none, {}, "paclook-put: no image given\n", 2},
     };
 }
