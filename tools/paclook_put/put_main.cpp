@@ -204,12 +204,17 @@ int run(const Options& o) {
         return refused ? status_refused : status_done;
     }
     const std::string& out = o.out.empty() ? o.archive : o.out;
-    if (o.out.empty() && patched == archive) return status_done;
+    if (o.out.empty() && patched == archive) {
+        std::printf("%s: unchanged, left as it was\n", o.archive.c_str());
+        return status_done;
+    }
     std::string problem = put::write_archive(out, patched, mode);
     if (!problem.empty()) {
         say(out, problem);
         return status_refused;
     }
+    for (const Put& p : puts)
+        std::printf("%s: %s\n", p.where.label.c_str(), outcome(p.result).c_str());
     return status_done;
 }
 
