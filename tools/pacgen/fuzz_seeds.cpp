@@ -51,15 +51,20 @@ void write_tim_seeds(const std::string& dir) {
         }
 }
 
+// The row's archive of the images from the first byte its walker reads: the targets place
+// it behind the part the walker skips.
+Bytes archive_from_first_read(const SizeRow& row, const std::vector<Bytes>& images) {
+    Bytes archive = build_pac_unpadded(row.layout, images);
+    archive.erase(archive.begin(), archive.begin() + (long)first_read_at(row.layout));
+    return archive;
+}
+
 // One seed per size row and choice: byte 0 is the row plus 17 times the choice.
 void write_archive_seeds(const std::string& dir, int choices) {
     std::filesystem::create_directories(dir);
     const std::vector<SizeRow>& rows = size_rows();
     for (size_t r = 0; r < rows.size(); ++r) {
-        std::vector<Bytes> images = row_images(r, rows[r].count);
-        Bytes archive = build_pac_unpadded(rows[r].layout, images);
-        // The target places the content behind the part the walker skips.
-        archive.erase(archive.begin(), archive.begin() + (long)first_read_at(rows[r].layout));
+        Bytes archive = archive_from_first_read(rows[r], row_images(r, rows[r].count));
         for (int choice = 0; choice < choices; ++choice) {
             char name[32];
             std::snprintf(name, sizeof name, "/seed-%04X-%d", rows[r].size_low, choice);
@@ -118,8 +123,7 @@ void write_put_seeds(const std::string& dir) {
     const std::vector<SizeRow>& rows = size_rows();
     for (size_t r = 0; r < rows.size(); ++r) {
         std::vector<Bytes> images = row_images(r, rows[r].count);
-        Bytes archive = build_pac_unpadded(rows[r].layout, images);
-        archive.erase(archive.begin(), archive.begin() + (long)first_read_at(rows[r].layout));
+        Bytes archive = archive_from_first_read(rows[r], images);
         std::vector<uint8_t> palette;
         for (size_t i = 0; i < images.size() && i < 2; ++i) {
             bool stretched =

@@ -129,10 +129,8 @@ std::vector<Edit> edits() {
 // of the result against the painted one.
 void expect_edit(const Edit& e) {
     TempDir dir;
-    Bytes archive = build_pac_for_row(size_rows()[1], {e.tim});  // an offset table of one
-    dir.write("CHARDATA.PAC", archive);
-    convert(dir, "CHARDATA.PAC", "o");
-    Bmp bmp = read_bmp(dir.read("o/CHARDATA.bmp"));
+    Bytes archive;
+    Bmp bmp = one_image_archive(dir, e.tim, &archive);
     // The alpha paclook gives each colour word: of the pixels, or of the CLUT's entries.
     size_t words = bmp.bits <= 8 ? (bmp.bits == 4 ? 16 : 256) : (size_t)bmp.width * bmp.height;
     std::vector<uint8_t> alpha;
@@ -146,8 +144,7 @@ void expect_edit(const Edit& e) {
     ToolResult r = run_put(dir, {"CHARDATA.PAC", "0=" + file});
     ASSERT_EQ(r.status, 0) << e.what << ": " << r.err;
 
-    size_t tim_at =
-        std::search(archive.begin(), archive.end(), e.tim.begin(), e.tim.end()) - archive.begin();
+    size_t tim_at = tim_offset(archive, e.tim);
     Bytes expected = archive;
     for (auto [offset, value] : e.bytes) expected[tim_at + pixels_at(e.tim) + offset] = value;
     EXPECT_TRUE(dir.read("CHARDATA.PAC") == expected) << e.what;
@@ -166,10 +163,8 @@ TEST(PutEdit, OnePixelChangesExactlyItsBytes) {
 TEST(PutEdit, ColoursMapBackToIndicesKeepingDuplicates) {
     TempDir dir;
     Bytes tim = clut8_with_duplicates();
-    Bytes archive = build_pac_for_row(size_rows()[1], {tim});
-    dir.write("CHARDATA.PAC", archive);
-    convert(dir, "CHARDATA.PAC", "o");
-    Bmp indexed = read_bmp(dir.read("o/CHARDATA.bmp"));
+    Bytes archive;
+    Bmp indexed = one_image_archive(dir, tim, &archive);
     Bmp rgb{indexed.width, indexed.height, 24, {}, {}};
     for (uint8_t i : indexed.pixels)
         for (int k = 0; k < 3; ++k) rgb.pixels.push_back(indexed.palette[4 * i + k]);
@@ -179,9 +174,7 @@ TEST(PutEdit, ColoursMapBackToIndicesKeepingDuplicates) {
     ToolResult r = run_put(dir, {"CHARDATA.PAC", "CHARDATA.bmp"});
     ASSERT_EQ(r.status, 0) << r.err;
     Bytes expected = archive;
-    size_t tim_at =
-        std::search(archive.begin(), archive.end(), tim.begin(), tim.end()) - archive.begin();
-    expected[tim_at + pixels_at(tim) + 4] = 5;
+    expected[tim_offset(archive, tim) + pixels_at(tim) + 4] = 5;
     EXPECT_TRUE(dir.read("CHARDATA.PAC") == expected);
 }
 
@@ -193,10 +186,8 @@ TEST(PutEdit, StretchedImageAtItsShownHeight) {
     for (const SizeRow& row : size_rows())
         if (row.layout == Layout::offset_table_stretched && row.count == 1) stretched = &row;
     ASSERT_NE(stretched, nullptr);
-    Bytes archive = build_pac_for_row(*stretched, {tim});
-    dir.write("CHARDATA.PAC", archive);
-    convert(dir, "CHARDATA.PAC", "o");
-    Bmp bmp = read_bmp(dir.read("o/CHARDATA.bmp"));
+    Bytes archive;
+    Bmp bmp = one_image_archive(dir, tim, &archive, *stretched);
     ASSERT_EQ(bmp.height, 7);
     for (int line = 0; line < 7; ++line)
         if (line * 4 / 7 == 2) set_bgr(bmp, 1, line, 255, 255, 255);
@@ -204,8 +195,7 @@ TEST(PutEdit, StretchedImageAtItsShownHeight) {
     ToolResult r = run_put(dir, {"CHARDATA.PAC", "CHARDATA.bmp"});
     ASSERT_EQ(r.status, 0) << r.err;
     Bytes expected = archive;
-    size_t tim_at =
-        std::search(archive.begin(), archive.end(), tim.begin(), tim.end()) - archive.begin();
+    size_t tim_at = tim_offset(archive, tim);
     expected[tim_at + 20 + 2 * 5] = 0xFF;
     expected[tim_at + 20 + 2 * 5 + 1] = 0x7F;
     EXPECT_TRUE(dir.read("CHARDATA.PAC") == expected);

@@ -56,10 +56,8 @@ TEST(PutPalette, ChangedEntriesGoIntoThePaletteNamed) {
     for (const PaletteCase& c : cases) {
         TempDir dir;
         Bytes tim = two_palette_tim();
-        Bytes archive = build_pac_for_row(size_rows()[1], {tim});
-        dir.write("CHARDATA.PAC", archive);
-        convert(dir, "CHARDATA.PAC", "o");
-        Bmp bmp = read_bmp(dir.read("o/CHARDATA.bmp"));
+        Bytes archive;
+        Bmp bmp = one_image_archive(dir, tim, &archive);
         bmp.palette[4 * 3] = 0;
         bmp.palette[4 * 3 + 1] = 0;
         bmp.palette[4 * 3 + 2] = 0xFF;
@@ -76,8 +74,7 @@ TEST(PutPalette, ChangedEntriesGoIntoThePaletteNamed) {
         EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
 
         Bytes expected = archive;
-        size_t tim_at =
-            std::search(archive.begin(), archive.end(), tim.begin(), tim.end()) - archive.begin();
+        size_t tim_at = tim_offset(archive, tim);
         if (c.clut_entry >= 0) {
             expected[tim_at + 20 + 2 * c.clut_entry] = 0x1F;
             expected[tim_at + 20 + 2 * c.clut_entry + 1] = 0x00;

@@ -167,6 +167,19 @@ void write_png(const std::string& path, const Bmp& bmp, const std::vector<uint8_
     std::fclose(f);
 }
 
+Bmp one_image_archive(const fixture::TempDir& dir, const fixture::Bytes& tim,
+                      fixture::Bytes* archive, const fixture::SizeRow& row) {
+    *archive = fixture::build_pac_for_row(row, {tim});
+    dir.write("CHARDATA.PAC", *archive);
+    convert(dir, "CHARDATA.PAC", "o");
+    return read_bmp(dir.read("o/CHARDATA.bmp"));
+}
+
+size_t tim_offset(const fixture::Bytes& archive, const fixture::Bytes& tim) {
+    return (size_t)(std::search(archive.begin(), archive.end(), tim.begin(), tim.end()) -
+                    archive.begin());
+}
+
 uint8_t alpha_of(uint16_t word) {
     if (word == 0) return 0;
     return (word & 0x8000) && word != 0x8000 ? 254 : 255;

@@ -22,6 +22,15 @@ ToolResult run_put(const fixture::TempDir& dir, const std::vector<std::string>& 
 std::vector<std::string> convert(const fixture::TempDir& dir, const std::string& archive,
                                  const std::string& out);
 
+struct Bmp;
+// CHARDATA.PAC in dir, an archive of the row (default: an offset table of one) holding the
+// TIM alone, converted by paclook into o/: its BMP as read_bmp gives it.
+Bmp one_image_archive(const fixture::TempDir& dir, const fixture::Bytes& tim,
+                      fixture::Bytes* archive,
+                      const fixture::SizeRow& row = fixture::size_rows()[1]);
+// Where the TIM's bytes lie in the archive.
+size_t tim_offset(const fixture::Bytes& archive, const fixture::Bytes& tim);
+
 // Pixels of a 4-, 8- or 24-bit BMP as paclook writes them: rows top to bottom, palette
 // indices or blue, green, red triples.
 struct Bmp {

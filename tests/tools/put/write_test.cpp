@@ -17,11 +17,9 @@ namespace {
 
 // An archive of one 15-bit image and its BMP with a pixel painted white.
 Bytes archive_and_edit(const TempDir& dir) {
-    Bytes archive =
-        build_pac_for_row(size_rows()[1], {pattern_tim(Pattern::rings, PixelMode::direct15, 8, 4)});
-    dir.write("CHARDATA.PAC", archive);
-    convert(dir, "CHARDATA.PAC", "o");
-    Bmp bmp = read_bmp(dir.read("o/CHARDATA.bmp"));
+    Bytes archive;
+    Bmp bmp =
+        one_image_archive(dir, pattern_tim(Pattern::rings, PixelMode::direct15, 8, 4), &archive);
     std::fill_n(bmp.pixels.begin(), 3, 0xFF);
     dir.write("CHARDATA.bmp", write_bmp(bmp));
     return archive;
