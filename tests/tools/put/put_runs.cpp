@@ -97,7 +97,7 @@ Bmp read_bmp(const fixture::Bytes& file) {
     return bmp;
 }
 
-fixture::Bytes write_bmp(const Bmp& bmp) {
+fixture::Bytes write_bmp(const Bmp& bmp, bool top_down) {
     size_t stride = ((size_t)bmp.width * bmp.bits + 31) / 32 * 4;
     uint32_t pixel_at = 54 + (uint32_t)bmp.palette.size();
     fixture::Bytes file(pixel_at + stride * bmp.height, 0);
@@ -110,13 +110,13 @@ fixture::Bytes write_bmp(const Bmp& bmp) {
     put32(10, pixel_at);
     put32(14, 40);
     put32(18, (uint32_t)bmp.width);
-    put32(22, (uint32_t)bmp.height);
+    put32(22, (uint32_t)(top_down ? -bmp.height : bmp.height));
     file[26] = 1;
     file[28] = (uint8_t)bmp.bits;
     std::copy(bmp.palette.begin(), bmp.palette.end(), file.begin() + 54);
     int per = bmp.bits == 24 ? 3 : 1;
     for (int y = 0; y < bmp.height; ++y) {
-        size_t row = pixel_at + stride * (size_t)(bmp.height - 1 - y);
+        size_t row = pixel_at + stride * (size_t)(top_down ? y : bmp.height - 1 - y);
         for (int x = 0; x < bmp.width; ++x) {
             size_t i = ((size_t)y * bmp.width + x) * per;
             if (bmp.bits == 4)
@@ -128,7 +128,8 @@ fixture::Bytes write_bmp(const Bmp& bmp) {
     return file;
 }
 
-void write_png(const std::string& path, const Bmp& bmp, const std::vector<uint8_t>& alpha) {
+void write_png(const std::string& path, const Bmp& bmp, const std::vector<uint8_t>& alpha,
+               PngForm form) {
     FILE* f = std::fopen(path.c_str(), "wb");
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -138,8 +139,10 @@ void write_png(const std::string& path, const Bmp& bmp, const std::vector<uint8_
     int type = indexed         ? PNG_COLOR_TYPE_PALETTE
                : alpha.empty() ? PNG_COLOR_TYPE_RGB
                                : PNG_COLOR_TYPE_RGB_ALPHA;
-    png_set_IHDR(png, info, (png_uint_32)bmp.width, (png_uint_32)bmp.height, indexed ? bmp.bits : 8,
-                 type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    int depth = indexed ? bmp.bits : form.sixteen_bits ? 16 : 8;
+    png_set_IHDR(png, info, (png_uint_32)bmp.width, (png_uint_32)bmp.height, depth, type,
+                 form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> plte;
     for (size_t i = 0; i + 3 < bmp.palette.size(); i += 4)
         plte.push_back({bmp.palette[i + 2], bmp.palette[i + 1], bmp.palette[i]});
@@ -148,20 +151,25 @@ void write_png(const std::string& path, const Bmp& bmp, const std::vector<uint8_
         png_set_tRNS(png, info, alpha.data(), (int)alpha.size(), nullptr);
     png_write_info(png, info);
     if (indexed && bmp.bits == 4) png_set_packing(png);
-    int per = indexed ? 1 : alpha.empty() ? 3 : 4;
-    std::vector<uint8_t> row((size_t)bmp.width * per);
-    for (int y = 0; y < bmp.height; ++y) {
-        for (int x = 0; x < bmp.width; ++x) {
-            size_t i = (size_t)y * bmp.width + x;
-            if (indexed) {
-                row[x] = bmp.pixels[i];
-                continue;
-            }
-            for (int k = 0; k < 3; ++k) row[(size_t)x * per + k] = bmp.pixels[3 * i + 2 - k];
-            if (per == 4) row[(size_t)x * 4 + 3] = alpha[i];
+    int channels = indexed ? 1 : alpha.empty() ? 3 : 4;
+    int bytes = depth == 16 ? 2 : 1;  // a 16-bit sample c * 257, high byte first
+    std::vector<uint8_t> image((size_t)bmp.width * bmp.height * channels * bytes);
+    auto put = [&](size_t at, uint8_t value) {
+        for (int b = 0; b < bytes; ++b) image[at * bytes + b] = value;
+    };
+    for (size_t i = 0; i < (size_t)bmp.width * bmp.height; ++i) {
+        if (indexed) {
+            image[i] = bmp.pixels[i];
+            continue;
         }
-        png_write_row(png, row.data());
+        for (int k = 0; k < 3; ++k) put(i * channels + k, bmp.pixels[3 * i + 2 - k]);
+        if (channels == 4) put(i * 4 + 3, alpha[i]);
     }
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < bmp.height; ++y)
+        rows.push_back(image.data() + (size_t)y * bmp.width * channels * bytes);
+    png_set_interlace_handling(png);
+    png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(f);

@@ -39,11 +39,18 @@ struct Bmp {
     std::vector<uint8_t> pixels;   // one byte an index, three a colour
 };
 Bmp read_bmp(const fixture::Bytes& file);
-fixture::Bytes write_bmp(const Bmp& bmp);
+// top_down: rows stored first to last, as a negative height says.
+fixture::Bytes write_bmp(const Bmp& bmp, bool top_down = false);
 
 // The BMP as a PNG of the same pixels: paletted (with alpha per entry when given) or RGB
 // (RGBA with alpha per pixel when given).
-void write_png(const std::string& path, const Bmp& bmp, const std::vector<uint8_t>& alpha = {});
+// Forms an editor may save in: interlaced rows, 16 bits a sample (RGB only).
+struct PngForm {
+    bool interlaced = false;
+    bool sixteen_bits = false;
+};
+void write_png(const std::string& path, const Bmp& bmp, const std::vector<uint8_t>& alpha = {},
+               PngForm form = {});
 
 // paclook's alpha for a colour word.
 uint8_t alpha_of(uint16_t word);

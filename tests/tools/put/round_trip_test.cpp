@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "fixture/patterns.h"
 #include "put_runs.h"
@@ -145,6 +146,51 @@ TEST(RoundTripRealTims, EachInEveryLayoutGivesTheArchiveBack) {
         }
     }
     EXPECT_GT(tried, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Files that an editor may save instead of paclook's own layout give the same bytes back.
+TEST(RoundTripEditorForms, TopDownBmpInterlacedAnd16BitPngGiveTheArchiveBack) {
+    struct Form {
+        const char* what;
+        PixelMode mode;
+        std::function<void(const TempDir&, const Bmp&, const std::string&)> save;
+    };
+    const Form forms[] = {
+        {"top-down 24-bit BMP", PixelMode::direct15,
+         [](const TempDir& d, const Bmp& b, const std::string& n) {
+             d.write(n + ".bmp", write_bmp(b, true));
+         }},
+        {"top-down 4-bit BMP", PixelMode::clut4,
+         [](const TempDir& d, const Bmp& b, const std::string& n) {
+             d.write(n + ".bmp", write_bmp(b, true));
+         }},
+        {"interlaced RGB PNG", PixelMode::direct15,
+         [](const TempDir& d, const Bmp& b, const std::string& n) {
+             write_png(d / (n + ".png"), b, {}, {true, false});
+         }},
+        {"interlaced 8-bit PNG", PixelMode::clut8,
+         [](const TempDir& d, const Bmp& b, const std::string& n) {
+             write_png(d / (n + ".png"), b, {}, {true, false});
+         }},
+        {"16-bit RGB PNG", PixelMode::direct15,
+         [](const TempDir& d, const Bmp& b, const std::string& n) {
+             write_png(d / (n + ".png"), b, {}, {false, true});
+         }},
+    };
+    for (const Form& form : forms) {
+        TempDir dir;
+        Bytes archive;
+        Bmp bmp = one_image_archive(dir, pattern_tim(Pattern::rings, form.mode, 13, 7), &archive);
+        form.save(dir, bmp, "CHARDATA");
+        std::string file = dir.exists("CHARDATA.png") ? "CHARDATA.png" : "CHARDATA.bmp";
+        ToolResult r = run_put(dir, {"-o", "OUT.PAC", "CHARDATA.PAC", file});
+        ASSERT_EQ(r.status, 0) << form.what << ": " << r.err;
+        EXPECT_TRUE(dir.read("OUT.PAC") == archive) << form.what;
+    }
 }
 
 }  // namespace
