@@ -73,7 +73,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "paclook reads the .pac archives of one PlayStation game, finds the TIM images\n"
   "in them and writes each as a Windows BMP file. On a PC-98 it shows them on the\n"
   "screen. paclook-sim and paclook-view run it on a simulated PC-98, with\n"
-  "screenshots and a trace, or live in a window.")
+  "screenshots and a trace, or live in a window. paclook-put puts edited BMP\n"
+  "and PNG images back into their archive.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -21,63 +21,79 @@ namespace {
 
 enum : int16_t { header_bytes = 20 };
 
-struct Stretch {
-    int16_t div, mul;  // 1, 1 for none
-};
-
 bool size_handled(uint16_t width_words, uint16_t height) {
     return width_words <= (uint16_t)tim_max_width_words && height <= (uint16_t)tim_max_height;
 }
 
-void read_direct(Stream* stream, const PixelFormat& format, const uint8_t* header,
-                 Stretch stretch) {
-    uint16_t width_words = read_u16(header + 16), height = read_u16(header + 18);
-    if (!size_handled(width_words, height)) return;
-    show_tim(stream, format, tim_pixels(format, width_words), (int16_t)height, stretch.div,
-             stretch.mul);
+void place_size(TimPlace* place, uint16_t width_words, uint16_t height) {
+    place->width = tim_pixels(*place->format, width_words);
+    place->height = (int16_t)height;
 }
 
-void read_clut_image(Stream* stream, const PixelFormat& format, int32_t start,
-                     const uint8_t* header) {
-    // The image block's size is checked before the CLUT reaches the palette, so that an
-    // image too large to handle changes nothing, like an unhandled mode.
+// The image block of a CLUT image follows the CLUT block: its size is read there.
+int16_t place_clut_image(Stream* stream, int32_t start, const uint8_t* header, TimPlace* place) {
     // The sum is formed in 32 bits and may wrap; past 2 GiB nothing can be sought.
     uint32_t dims_at = (uint32_t)start + read_u32(header + 8) + 16;
-    if (dims_at > 0x7FFFFFF0u) return;
+    if (dims_at > 0x7FFFFFF0u) return 0;
     uint8_t dims[4] = {0, 0, 0, 0};
-    if (ef_seek(stream, (int32_t)dims_at, 0) != 0) return;
+    if (ef_seek(stream, (int32_t)dims_at, 0) != 0) return 0;
     ef_read(dims, 1, 4, stream);
     uint16_t width_words = read_u16(dims), height = read_u16(dims + 2);
-    if (!size_handled(width_words, height)) return;
-
-    ef_seek_sum(stream, start, header_bytes);
-    note_clut(stream, read_u32(header + 8));
-    read_palette(stream, format.palette_entries);
-    load_palette();
-    ef_seek(stream, (int32_t)dims_at + 4, 0);
+    if (!size_handled(width_words, height)) return 0;
+    place_size(place, width_words, height);
+    place->pixels_at = (int32_t)dims_at + 4;
     // Only direct-colour images take the stretch of their layout.
-    show_tim(stream, format, tim_pixels(format, width_words), (int16_t)height, 1, 1);
+    place->div = place->mul = 1;
+    return 1;
 }
 
-int16_t read_tim(Stream* stream, Stretch stretch) {
+int16_t place_tim(Stream* stream, int16_t div, int16_t mul, TimPlace* place) {
     int32_t start = ef_tell(stream);
     uint8_t header[header_bytes];
     if (ef_read(header, 1, header_bytes, stream) < header_bytes) return -1;
     if (read_u16(header + 2) != 0 || read_u16(header) != 0x0010) return -1;
 
-    const PixelFormat* format = pixel_format_of_tim(read_u16(header + 4));
-    if (!format) return 0;
-    if (format->palette_entries == 0)
-        read_direct(stream, *format, header, stretch);
-    else
-        read_clut_image(stream, *format, start, header);
+    place->format = pixel_format_of_tim(read_u16(header + 4));
+    if (!place->format) return 0;
+    place->clut_at = start + header_bytes;
+    place->clut_block_length = read_u32(header + 8);
+    if (place->format->palette_entries > 0) return place_clut_image(stream, start, header, place);
+
+    uint16_t width_words = read_u16(header + 16), height = read_u16(header + 18);
+    if (!size_handled(width_words, height)) return 0;
+    place_size(place, width_words, height);
+    place->pixels_at = place->clut_at;
+    place->clut_at = -1;
+    place->div = div;
+    place->mul = mul;
+    return 1;
+}
+
+int16_t read_tim(Stream* stream, int16_t div, int16_t mul) {
+    TimPlace place;
+    int16_t found = place_tim(stream, div, mul, &place);
+    if (found != 1) return found;
+    // The image block's size is checked before the CLUT reaches the palette, so that an
+    // image too large to handle changes nothing, like an unhandled mode.
+    if (place.clut_at >= 0) {
+        ef_seek(stream, place.clut_at, 0);
+        note_clut(stream, place.clut_block_length);
+        read_palette(stream, place.format->palette_entries);
+        load_palette();
+        ef_seek(stream, place.pixels_at, 0);
+    }
+    show_tim(stream, *place.format, place.width, place.height, place.div, place.mul);
     return 0;
 }
 
 }  // namespace
 
-int16_t tim_read(Stream* stream) { return read_tim(stream, Stretch{1, 1}); }
+int16_t tim_read(Stream* stream) { return read_tim(stream, 1, 1); }
 
 int16_t tim_read_stretched(Stream* stream, int16_t div, int16_t mul) {
-    return read_tim(stream, Stretch{div, mul});
+    return read_tim(stream, div, mul);
+}
+
+int16_t tim_place(Stream* stream, int16_t div, int16_t mul, TimPlace* place) {
+    return place_tim(stream, div, mul, place);
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The install tree and the Debian package of a build folder.
-#   package_check.sh BUILD VERSION [TOOL...]   TOOL: paclook-sim, paclook-view as built
+#   package_check.sh BUILD VERSION [TOOL...]   TOOL: paclook-sim, paclook-view, paclook-put as built
 set -eu
 build=$1 version=$2
 shift 2
@@ -64,6 +64,9 @@ grep -q '^License: Expat' "$work/root/usr/share/doc/paclook/copyright" ||
 got=$("$work/root/usr/bin/paclook" --version) || fail "paclook --version from the package failed"
 case $got in "paclook $version (Linux converter)") ;; *) fail "paclook --version: $got" ;; esac
 echo "$got"
+case "$tools" in *paclook-put*)
+  "$work/root/usr/bin/paclook-put" --version >/dev/null || fail "paclook-put --version from the package failed" ;;
+esac
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 case $depends in *libc6*) ;; *) fail "the dependencies name no libc6" ;; esac

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "fixture/bmp_expect.h"
 #include "fixture/fuzz_first_byte.h"
 #include "fixture/pac_builder.h"
 #include "fixture/patterns.h"
@@ -50,15 +51,20 @@ void write_tim_seeds(const std::string& dir) {
         }
 }
 
+// The row's archive of the images from the first byte its walker reads: the targets place
+// it behind the part the walker skips.
+Bytes archive_from_first_read(const SizeRow& row, const std::vector<Bytes>& images) {
+    Bytes archive = build_pac_unpadded(row.layout, images);
+    archive.erase(archive.begin(), archive.begin() + (long)first_read_at(row.layout));
+    return archive;
+}
+
 // One seed per size row and choice: byte 0 is the row plus 17 times the choice.
 void write_archive_seeds(const std::string& dir, int choices) {
     std::filesystem::create_directories(dir);
     const std::vector<SizeRow>& rows = size_rows();
     for (size_t r = 0; r < rows.size(); ++r) {
-        std::vector<Bytes> images = row_images(r, rows[r].count);
-        Bytes archive = build_pac_unpadded(rows[r].layout, images);
-        // The target places the content behind the part the walker skips.
-        archive.erase(archive.begin(), archive.begin() + (long)first_read_at(rows[r].layout));
+        Bytes archive = archive_from_first_read(rows[r], row_images(r, rows[r].count));
         for (int choice = 0; choice < choices; ++choice) {
             char name[32];
             std::snprintf(name, sizeof name, "/seed-%04X-%d", rows[r].size_low, choice);
@@ -110,6 +116,32 @@ void write_sparse_seeds(const std::string& dir) {
     }
 }
 
+// Per size row, its first two images each as paclook writes it, behind the archive and the
+// bytes that say which image and how long the archive is; plain and with --palette.
+void write_put_seeds(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    const std::vector<SizeRow>& rows = size_rows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::vector<Bytes> images = row_images(r, rows[r].count);
+        Bytes archive = archive_from_first_read(rows[r], images);
+        std::vector<uint8_t> palette;
+        for (size_t i = 0; i < images.size() && i < 2; ++i) {
+            bool stretched =
+                rows[r].layout == Layout::offset_table_stretched && (u32_at(images[i], 4) & 8) == 0;
+            Bytes bmp = expected_bmp(images[i], &palette, stretched);
+            Bytes rest = {(uint8_t)i, (uint8_t)(archive.size() & 0xFF),
+                          (uint8_t)(archive.size() >> 8)};
+            rest.insert(rest.end(), archive.begin(), archive.end());
+            rest.insert(rest.end(), bmp.begin(), bmp.end());
+            for (int choice : {0, 1}) {
+                char name[32];
+                std::snprintf(name, sizeof name, "/seed-%04X-%zu-%d", rows[r].size_low, i, choice);
+                write_seed(dir + name, first_byte(r, choice), rest);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void write_fuzz_seeds(const std::string& dir) {
@@ -117,4 +149,5 @@ void write_fuzz_seeds(const std::string& dir) {
     write_archive_seeds(dir + "/archive", 2);  // with and without expanded memory
     write_archive_seeds(dir + "/show", 3);     // the three screens
     write_sparse_seeds(dir + "/sparse");
+    write_put_seeds(dir + "/put");
 }
