@@ -67,9 +67,11 @@ ToolResult run_put(const fixture::TempDir& dir, const std::vector<std::string>& 
 }
 
 std::vector<std::string> convert(const fixture::TempDir& dir, const std::string& archive,
-                                 const std::string& out) {
+                                 const std::string& out, const std::vector<std::string>& options) {
     dir.make_dir(out);
-    ToolResult r = run_tool(fixture::paclook_binary(), {"-c", archive, out}, dir.path());
+    std::vector<std::string> args = options;
+    for (const std::string& word : {std::string("-c"), archive, out}) args.push_back(word);
+    ToolResult r = run_tool(fixture::paclook_binary(), args, dir.path());
     if (r.status != 0) throw std::runtime_error("paclook -c failed: " + r.err);
     return dir.list(out);
 }

@@ -18,9 +18,10 @@ ToolResult run_tool(const std::string& bin, const std::vector<std::string>& args
                     const std::string& dir, long file_size_limit = 0);
 std::string put_binary();
 ToolResult run_put(const fixture::TempDir& dir, const std::vector<std::string>& args);
-// paclook -c ARCHIVE OUT in dir: the names it wrote into the folder OUT, sorted.
+// paclook OPTIONS -c ARCHIVE OUT in dir: the names it wrote into the folder OUT, sorted.
 std::vector<std::string> convert(const fixture::TempDir& dir, const std::string& archive,
-                                 const std::string& out);
+                                 const std::string& out,
+                                 const std::vector<std::string>& options = {});
 
 struct Bmp;
 // CHARDATA.PAC in dir, an archive of the row (default: an offset table of one) holding the

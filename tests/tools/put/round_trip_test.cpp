@@ -115,6 +115,33 @@ TEST_P(RoundTrip, WordsWithBit15AndTransparentBlackKeepTheirBits) {
         expect_round_trip(archive, images, form, "bit-15 words");
 }
 
+// paclook's own files in each of its forms, every palette's included, put back as they are.
+TEST_P(RoundTrip, PaclooksOwnFilesInEveryFormGiveTheArchiveBack) {
+    const SizeRow& row = GetParam();
+    // A 4-bit image whose CLUT holds four palettes, beside the modes' images.
+    std::vector<uint16_t> clut(64);
+    for (size_t i = 0; i < clut.size(); ++i)
+        clut[i] = (uint16_t)(i * 0x0421 ^ (i & 8 ? 0x8000 : 0));
+    Bytes indices(32);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = (uint8_t)(i * 7);
+    std::vector<Bytes> images = images_in_mode(row, pixel_modes[row.size_low % 3]);
+    images[0] = tim_clut4(8, 4, clut, indices);
+    Bytes archive = build_pac_for_row(row, images);
+    const std::vector<std::vector<std::string>> forms = {
+        {"--palettes"}, {"--png"}, {"--png", "--alpha"}, {"--png", "--alpha", "--palettes"}};
+    for (const std::vector<std::string>& options : forms) {
+        std::string what = options.back() + (options.size() > 1 ? " of " + options[0] : "");
+        TempDir dir;
+        dir.write("CHARDATA.PAC", archive);
+        std::vector<std::string> args = {"-o", "OUT.PAC", "CHARDATA.PAC"};
+        for (const std::string& name : convert(dir, "CHARDATA.PAC", "o", options))
+            args.push_back("o/" + name);
+        ToolResult r = run_put(dir, args);
+        ASSERT_EQ(r.status, 0) << what << ": " << r.err;
+        EXPECT_TRUE(dir.read("OUT.PAC") == archive) << what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, RoundTrip, ::testing::ValuesIn(size_rows()),
                          [](const ::testing::TestParamInfo<SizeRow>& info) {
                              char name[16];
