@@ -134,8 +134,12 @@ TEST_P(RoundTrip, PaclooksOwnFilesInEveryFormGiveTheArchiveBack) {
         TempDir dir;
         dir.write("CHARDATA.PAC", archive);
         std::vector<std::string> args = {"-o", "OUT.PAC", "CHARDATA.PAC"};
-        for (const std::string& name : convert(dir, "CHARDATA.PAC", "o", options))
+        bool fourth_palette = false;
+        for (const std::string& name : convert(dir, "CHARDATA.PAC", "o", options)) {
             args.push_back("o/" + name);
+            fourth_palette |= name.find("-p3.") != std::string::npos;
+        }
+        EXPECT_EQ(fourth_palette, options.back() == "--palettes") << what;
         ToolResult r = run_put(dir, args);
         ASSERT_EQ(r.status, 0) << what << ": " << r.err;
         EXPECT_TRUE(dir.read("OUT.PAC") == archive) << what;
