@@ -70,8 +70,7 @@ bool current_name_taken(void) {
     NameText name = current_name_text();
     for (int16_t i = 0; i < output_names.runs; ++i)
         if (run_holds(output_names.written[i], name)) return true;
-    int32_t size = 0;
-    return output_names.overflowed && file_size(program.out_path, &size) == 0;
+    return output_names.overflowed && output_name_kept(program.out_path) == 1;
 }
 
 bool same_stem(const WrittenRun& run, const char* stem) {
@@ -92,6 +91,7 @@ void record_current_name(void) {
     }
     if (output_names.runs == written_runs_max) {
         output_names.overflowed = true;
+        output_name_keep(program.out_path);
         return;
     }
     WrittenRun& run = output_names.written[output_names.runs++];

@@ -14,7 +14,7 @@ struct WrittenRun {
 
 enum : uint8_t { whole_name = 0xFF };  // first of a run that is the stem alone
 // An archive writes one run, or a few where images are missing or renamed: room for the
-// runs of 256 archives. A run that writes more asks the disk about the rest (see below).
+// runs of 256 archives. The platform keeps the names of a run that writes more.
 enum : int16_t { written_runs_max = 256 };
 
 struct OutputNames {
@@ -37,8 +37,8 @@ void output_name(int16_t number);
 // Keeps the name in out_path when this run has not written it, else gives the image the
 // lowest free name of the numbered form (the first six characters and 00 to 99), which the
 // console line shows and standard error explains; no free name ends the run with "cannot
-// create". Once the record is full, a file at the name counts as written too. The name is
-// then recorded as written.
+// create". Once the record is full, the platform answers for the names beyond it
+// (output_name_kept). The name is then recorded as written.
 void claim_output_name(void);
 
 // The output file's path as a person reads it: the folder given, '/', the name.

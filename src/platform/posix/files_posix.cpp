@@ -109,6 +109,21 @@ int32_t dos_read(int16_t handle, void* buffer, uint16_t length) {
 
 void dos_close(int16_t handle) { close(handle); }
 
+void output_name_keep(const char* path) {
+    if (host_disk().keep_output_names)
+        or_on_no_memory<bool>(false, [&] {
+            host_disk_keep_name(path);
+            return true;
+        });
+}
+
+int16_t output_name_kept(const char* path) {
+    if (host_disk().keep_output_names)
+        return or_on_no_memory<int16_t>(1, [&] { return host_disk_kept_name(path) ? 1 : 0; });
+    int32_t size = 0;
+    return file_size(path, &size) == 0 ? 1 : 0;
+}
+
 size_t file_name_fit(const char* name, size_t length, size_t max) {
     if (length <= max) return length;
     // Host names are UTF-8: a cut never leaves the start of a character behind.

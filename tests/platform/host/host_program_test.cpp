@@ -110,3 +110,24 @@ TEST(HostProgram, AWriteThatFailsAtTheCloseIsReported) {
 }
 
 }  // namespace
+
+// More archives than the logic's own record of names holds: a second run into the same
+// folder takes the files of the first for files from before the run and replaces them.
+TEST(HostProgram, ARerunOfManyArchivesWritesTheSameFilesWithoutANote) {
+    TempDir dir;
+    dir.make_dir("out");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%03d", i);
+        dir.write(std::string(name) + ".PAC", archive(1));
+        expected.push_back(std::string(name) + ".bmp");
+    }
+    for (int run = 0; run < 2; ++run) {
+        Output o = run_paclook(dir, {"-c", "*.PAC", "out"});
+        EXPECT_EQ(o.status, 0) << run;
+        EXPECT_EQ(o.err, "") << run;
+        EXPECT_EQ(o.out.find("->"), std::string::npos) << run;
+        EXPECT_EQ(dir.list("out"), expected) << run;
+    }
+}
