@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/posix/descriptor_io.h"
+#include "platform/posix/fault_guard.h"
 #include "platform/posix/file_opens.h"
 #include "platform/posix/host_disk.h"
 #include "platform/posix/or_on_no_memory.h"
@@ -29,6 +30,11 @@ struct Stream {
     // A read or write failed: a written stream takes nothing more and its close reports it.
     bool failed = false;
     int output = -1;  // how a written file takes its name
+    // Read streams: the file as opened, so that a cut during the run is told from its end.
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t opened_size = 0;
+    bool cut = false;
 };
 
 namespace {
@@ -66,8 +72,14 @@ Stream* stream_open(const char* path, const char* mode) {
         std::unique_ptr<Stream> stream(new Stream);
         open_streams.reserve(open_streams.size() + 1);
         stream->reading = !std::strchr(mode, 'w');
+        struct stat st;
         if (stream->reading) {
             stream->fd = open_input(host);
+            if (stream->fd >= 0 && fstat(stream->fd, &st) == 0) {
+                stream->device = st.st_dev;
+                stream->inode = st.st_ino;
+                stream->opened_size = st.st_size;
+            }
         } else {
             stream->buffer.reset(new uint8_t[write_buffer_bytes]);
             stream->fd = open_output(host, &stream->output);
@@ -86,11 +98,24 @@ uint16_t stream_read(void* buffer, uint16_t item_size, uint16_t count, Stream* s
         stream->failed = true;
         return 0;
     }
+    struct stat st;
+    if ((size_t)got < wanted && stream->position + got < stream->opened_size &&
+        fstat(stream->fd, &st) == 0 && st.st_size < stream->opened_size)
+        stream->cut = true;
     stream->position += (int32_t)got;
     return (uint16_t)((size_t)got / item_size);
 }
 
-int16_t stream_error(Stream* stream) { return stream->reading && stream->failed ? 1 : 0; }
+int16_t stream_error(Stream* stream) {
+    if (!stream->reading) return 0;
+    if (stream->failed) return stream_read_failed;
+    if (stream->cut) return stream_file_cut;
+    switch (fault_guard_met(stream->device, stream->inode)) {
+    case MappedFault::io_error: return stream_read_failed;
+    case MappedFault::cut: return stream_file_cut;
+    default: return 0;
+    }
+}
 
 uint16_t stream_write(const void* buffer, uint16_t item_size, uint16_t count, Stream* stream) {
     if (stream->reading || stream->failed) return 0;
