@@ -128,6 +128,7 @@ void output_name(int16_t number) {
         memcpy(stem, program.src_name, kept);
         stem[kept] = '\0';
     }
+    file_name_as_text(output_names.stem);
     output_names.number = number;
     NameText text = current_name_text();
     copy_text(name, capacity, text.text);

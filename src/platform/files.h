@@ -70,3 +70,7 @@ int16_t output_name_kept(const char* path);
 // How many of the first length bytes of a file name to keep within max bytes. DOS cuts at
 // max; the host never cuts inside a UTF-8 character.
 size_t file_name_fit(const char* name, size_t length, size_t max);
+// An output name's stem, made of an input name's bytes, as the disk shows it: DOS keeps
+// the bytes; the Linux program, whose names are UTF-8 text, writes each byte that is part
+// of no character as '_', so that the name stays visible.
+void file_name_as_text(char* stem);

@@ -65,3 +65,5 @@ int16_t output_name_kept(const char* path) {
 }
 
 size_t file_name_fit(const char*, size_t length, size_t max) { return length < max ? length : max; }
+
+void file_name_as_text(char*) {}

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     HostDisk disk;
     disk.replace_outputs = true;
     disk.keep_output_names = true;
+    disk.text_names = true;
     disk.before_temporary = terminal_guard_signals;
     host_disk_use(disk);
     if (asks_for(argc, argv, "--help")) paclook_help(help_notes);

@@ -19,6 +19,9 @@ struct HostDisk {
     // The output names beyond the logic's record kept in process memory; false: a file at
     // the name counts as written, as on DOS.
     bool keep_output_names = false;
+    // Names are UTF-8 text: a byte of an input name that is part of no character is kept
+    // within a cut and written as '_' in an output name; false: the bytes as they are.
+    bool text_names = false;
     int64_t free_bytes = -1;  // what output may still take; -1: as much as the host's disk
     // Called before a temporary name may first exist: the host then takes over the signals
     // that would end the program, so as to remove it.

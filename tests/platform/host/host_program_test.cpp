@@ -131,3 +131,34 @@ TEST(HostProgram, ARerunOfManyArchivesWritesTheSameFilesWithoutANote) {
         EXPECT_EQ(dir.list("out"), expected) << run;
     }
 }
+
+// Input names of bytes that are not UTF-8 text keep a visible stem: each such byte as '_',
+// cut within the eight bytes as any other; a character is never cut in two.
+TEST(HostProgram, OutputNamesOfBytesThatAreNoTextKeepTheirStem) {
+    struct Case {
+        const char* what;
+        std::string archive;  // without ".PAC"
+        int images;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"short, two bytes of no character", "\xff\xfe", 1, {"__.bmp"}},
+        {"long, bytes that only continue one", std::string(9, '\x80'), 1, {"________.bmp"}},
+        {"several images",
+         std::string(9, '\x80'),
+         3,
+         {"______00.bmp", "______01.bmp", "______02.bmp"}},
+        {"text and a stray byte", "A\xc3\xa4\xff", 1, {"A\xc3\xa4_.bmp"}},
+        {"a character at the cut", "ABCDEFG\xc3\xa4", 1, {"ABCDEFG.bmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.make_dir("out");
+        dir.write(c.archive + ".PAC", archive(c.images));
+        Output o = run_paclook(dir, {"-c", c.archive + ".PAC", "out"});
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(dir.list("out"), c.files);
+    }
+}
