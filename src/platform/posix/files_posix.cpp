@@ -88,7 +88,9 @@ int16_t find_first(const char* pattern, uint8_t attributes, FindRecord* record) 
         std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, closedir);
         while (dirent* entry = readdir(dir)) {
             const char* name = entry->d_name;
-            if (std::strlen(name) >= find_name_max || !dos_could_name(name)) continue;
+            if (std::strlen(name) >= find_name_max || !dos_could_name(name) ||
+                (host_disk().replace_outputs && is_temporary_output(name)))
+                continue;
             if (dos_wildcard_match(name_pattern.c_str(), name) &&
                 wanted(directory, name, attributes))
                 matches.push_back(name);
