@@ -116,8 +116,19 @@ void fault_guard_forget(void* begin) {
     }
 }
 
-MappedFault fault_guard_met(dev_t device, ino_t inode) {
+namespace {
+
+const Watched* watching(dev_t device, ino_t inode) {
     for (const Watched& w : watched)
-        if (w.begin && w.device == device && w.inode == inode) return (MappedFault)w.met;
-    return MappedFault::none;
+        if (w.begin && w.device == device && w.inode == inode) return &w;
+    return nullptr;
 }
+
+}  // namespace
+
+MappedFault fault_guard_met(dev_t device, ino_t inode) {
+    const Watched* w = watching(device, inode);
+    return w ? (MappedFault)w->met : MappedFault::none;
+}
+
+bool fault_guard_watches(dev_t device, ino_t inode) { return watching(device, inode) != nullptr; }

@@ -23,7 +23,9 @@ bool fault_guard_watch(void* begin, size_t length, int fd, off_t position);
 
 // What the guard met in the watched mapping of a file.
 enum class MappedFault { none, io_error, cut };
-// For the file with that device and inode: the first fault met in its watched mapping.
+// For the file with that device and inode: the first fault met in its watched mapping, and
+// whether one is watched.
 MappedFault fault_guard_met(dev_t device, ino_t inode);
+bool fault_guard_watches(dev_t device, ino_t inode);
 // Stops watching the mapping at begin; called before it is unmapped.
 void fault_guard_forget(void* begin);

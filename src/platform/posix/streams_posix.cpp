@@ -113,8 +113,15 @@ int16_t stream_error(Stream* stream) {
     switch (fault_guard_met(stream->device, stream->inode)) {
     case MappedFault::io_error: return stream_read_failed;
     case MappedFault::cut: return stream_file_cut;
-    default: return 0;
+    default: break;
     }
+    // A cut within a page leaves the rest of that page reading as zeros, with no fault:
+    // the size tells. Any cut then counts, as the bytes read are not known here.
+    struct stat st;
+    if (fault_guard_watches(stream->device, stream->inode) && fstat(stream->fd, &st) == 0 &&
+        st.st_size < stream->opened_size)
+        return stream_file_cut;
+    return 0;
 }
 
 uint16_t stream_write(const void* buffer, uint16_t item_size, uint16_t count, Stream* stream) {

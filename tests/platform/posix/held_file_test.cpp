@@ -70,17 +70,22 @@ TEST(HeldFile, EachSizeServesItsOwnBytesAndWritesStayInThePool) {
     EXPECT_EQ(pool.handles_in_use(), 0);
 }
 
-// Cut short, a mapped file still serves what it holds; a read that reaches where it no
-// longer does ends the run, as a read of the file itself would meet its new end too soon.
-TEST(HeldFile, MappedFileCutShortEndsTheRunAtAReadPastItsNewEnd) {
+// Cut short while held, a mapped file ends the run at the next read, wherever it lands: past
+// the new end a page faults; behind the new end within its page the bytes read as zeros
+// with no fault, so the size is looked up again; the bytes read are not known there, so a
+// read below the new end ends the run as well.
+TEST(HeldFile, MappedFileCutShortEndsTheRunAtTheNextRead) {
     struct Case {
         const char* what;
         int32_t at;
     };
+    const uint32_t new_end = 6000;
     const Case cases[] = {
         {"a page not read before the cut", (int32_t)map_from + 65536},
         {"a page read before the cut", (int32_t)map_from},
-        {"across the new end", 4096 - 8},
+        {"across the new end", (int32_t)new_end - 8},
+        {"behind the new end within its page", (int32_t)new_end + 100},
+        {"below the new end", 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,10 +100,7 @@ TEST(HeldFile, MappedFileCutShortEndsTheRunAtAReadPastItsNewEnd) {
             ef_seek(f, (int32_t)map_from, 0);
             ASSERT_EQ(ef_read(row, 1, 16, f), 16);
             EXPECT_EQ(row[3], bytes[map_from + 3]);
-            std::filesystem::resize_file(s.dir / "F.BIN", 4096);
-            ef_seek(f, 100, 0);
-            ASSERT_EQ(ef_read(row, 1, 16, f), 16);
-            EXPECT_EQ(Bytes(row, row + 16), Bytes(bytes.begin() + 100, bytes.begin() + 116));
+            std::filesystem::resize_file(s.dir / "F.BIN", new_end);
             ef_seek(f, c.at, 0);
             ef_read(row, 1, 16, f);
             ADD_FAILURE() << "the run goes on";
