@@ -81,7 +81,16 @@ void fault_guard_install() {
     action.sa_sigaction = on_bus_error;
     action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGBUS, &action, &started_with);
+    // Held off until the disposition before is known: the old action may reach memory only
+    // after the new one is in place (a sanitizer's sigaction copies it out afterwards), and a
+    // sent SIGBUS meanwhile would find none and take the default.
+    sigset_t bus, before;
+    sigemptyset(&bus);
+    sigaddset(&bus, SIGBUS);
+    sigprocmask(SIG_BLOCK, &bus, &before);
+    sigaction(SIGBUS, nullptr, &started_with);
+    sigaction(SIGBUS, &action, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void fault_guard_pass_default_to(void (*handler)(int)) {
