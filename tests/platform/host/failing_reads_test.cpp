@@ -16,8 +16,6 @@ using namespace fixture;
 
 namespace {
 
-using Files = std::map<std::string, Bytes>;
-
 const int images = 26;
 
 Bytes archive() {

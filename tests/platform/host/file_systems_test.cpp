@@ -21,23 +21,11 @@ using namespace fixture;
 
 namespace {
 
-using Files = std::map<std::string, Bytes>;
-
 Bytes three_images() {
     std::vector<Bytes> tims;
     for (Pattern p : {Pattern::rings, Pattern::gradient, Pattern::colour_bars})
         tims.push_back(pattern_tim(p, PixelMode::direct15, 256, 128));
     return build_pac(Layout::slot_directory, 0x0848, tims);
-}
-
-Files outputs_of(const Bytes& archive) {
-    TempDir dir;
-    dir.write("GAME.PAC", archive);
-    run_paclook(dir, {"GAME.PAC"});
-    Files files;
-    for (const std::string& name : dir.list())
-        if (name != "GAME.PAC") files[name] = dir.read(name);
-    return files;
 }
 
 bool quiet(const std::string& command) {
@@ -119,9 +107,10 @@ protected:
     }
 };
 
-TEST_F(OnFuse, OutputsAreWrittenAndReplacedOnFatAndExfat) {
-    const Bytes archive = three_images();
-    const Files outputs = outputs_of(archive);
+// Each of FAT and exFAT mounted, with a folder holding GAME.PAC; one that cannot be
+// mounted here is skipped with a note.
+template <class Body>
+void on_each_file_system(Body body) {
     for (Mounted::Kind kind : {Mounted::Kind::fat, Mounted::Kind::exfat}) {
         Mounted fs(kind);
         SCOPED_TRACE(fs.name());
@@ -130,7 +119,14 @@ TEST_F(OnFuse, OutputsAreWrittenAndReplacedOnFatAndExfat) {
             continue;
         }
         TempDir dir;
-        dir.write("GAME.PAC", archive);
+        dir.write("GAME.PAC", three_images());
+        body(fs, dir);
+    }
+}
+
+TEST_F(OnFuse, OutputsAreWrittenAndReplacedOnFatAndExfat) {
+    const Files outputs = outputs_of(three_images());
+    on_each_file_system([&](const Mounted& fs, const TempDir& dir) {
         for (int run = 0; run < 2; ++run) {  // the second replaces the first's files
             Output o = run_paclook(dir, {"-c", "GAME.PAC", fs.path()});
             EXPECT_EQ(o.status, 0) << run;
@@ -139,25 +135,16 @@ TEST_F(OnFuse, OutputsAreWrittenAndReplacedOnFatAndExfat) {
             for (const auto& [name, bytes] : outputs)
                 EXPECT_EQ(read_file(fs.path() + "/" + name), bytes) << run << " " << name;
         }
-    }
+    });
 }
 
 // Killed outright at random moments while it replaces its files, a run leaves every output
 // whole; a wildcard run lists none of what it leaves, and the next run into the folder
 // removes all of it.
 TEST_F(OnFuse, KillsOnFatAndExfatLeaveNothingALaterRunTakesOrKeeps) {
-    const Bytes archive = three_images();
-    const Files outputs = outputs_of(archive);
+    const Files outputs = outputs_of(three_images());
     std::mt19937 random(std::random_device{}());
-    for (Mounted::Kind kind : {Mounted::Kind::fat, Mounted::Kind::exfat}) {
-        Mounted fs(kind);
-        SCOPED_TRACE(fs.name());
-        if (!fs.mounted()) {
-            std::cout << fs.name() << " cannot be mounted here: skipped\n";
-            continue;
-        }
-        TempDir dir;
-        dir.write("GAME.PAC", archive);
+    on_each_file_system([&](const Mounted& fs, const TempDir& dir) {
         auto begun = std::chrono::steady_clock::now();
         run_paclook(dir, {"-c", "GAME.PAC", fs.path()});
         auto span = std::chrono::steady_clock::now() - begun;
@@ -182,7 +169,7 @@ TEST_F(OnFuse, KillsOnFatAndExfatLeaveNothingALaterRunTakesOrKeeps) {
         Output last = run_paclook(dir, {"-c", "GAME.PAC", fs.path()});
         EXPECT_EQ(last.status, 0);
         EXPECT_EQ(names_in(fs.path()), names_of(outputs)) << "after the sweep";
-    }
+    });
 }
 
 // Temporary names carry the process: those of runs no longer alive go, a live run's stay,

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,6 +110,19 @@ inline Output run_host(const TempDir& dir, const HostRun& run) {
 inline Output run_paclook(const TempDir& dir, const std::vector<std::string>& args,
                           const std::string& input = "") {
     return run_host(dir, HostRun{args, input});
+}
+
+using Files = std::map<std::string, Bytes>;
+
+// What an undisturbed run writes for the archive (as GAME.PAC, beside it), by name.
+inline Files outputs_of(const Bytes& archive) {
+    TempDir dir;
+    dir.write("GAME.PAC", archive);
+    run_paclook(dir, {"GAME.PAC"});
+    Files files;
+    for (const std::string& name : dir.list())
+        if (name != "GAME.PAC") files[name] = dir.read(name);
+    return files;
 }
 
 // The base of the tests that run the program on a terminal of its own: skipped where no

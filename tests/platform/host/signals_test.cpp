@@ -120,19 +120,6 @@ std::chrono::nanoseconds run_time(const TempDir& dir, const Launch& how) {
     return longest;
 }
 
-using Files = std::map<std::string, Bytes>;
-
-// What an undisturbed run writes for the archive, by name.
-Files outputs_of(const Bytes& archive) {
-    TempDir dir;
-    dir.write("GAME.PAC", archive);
-    run_paclook(dir, {"GAME.PAC"});
-    Files files;
-    for (const std::string& name : dir.list())
-        if (name != "GAME.PAC") files[name] = dir.read(name);
-    return files;
-}
-
 const Bytes old_bytes = {'o', 'l', 'd'};
 
 Bytes three_images() {
