@@ -95,13 +95,12 @@ bool name_taken(const NameText& name) {
     return false;
 }
 
-// The name, or one of the image's palette names, is taken. Where the record is full, a file
-// at the name counts too.
+// The name, or one of the image's palette names, is taken. Where the record is full, the
+// platform answers for the names beyond it.
 bool current_name_taken(void) {
     for (int32_t k = 0; k <= output_names.more_palettes; ++k)
         if (name_taken(palette_name_text(k))) return true;
-    int32_t size = 0;
-    return output_names.overflowed && file_size(program.out_path, &size) == 0;
+    return output_names.overflowed && output_name_kept(program.out_path) == 1;
 }
 
 bool same_stem(const WrittenRun& run, const char* stem) {
@@ -122,6 +121,7 @@ void record_name(void) {
     }
     if (output_names.runs == written_runs_max) {
         output_names.overflowed = true;
+        output_name_keep(program.out_path);
         return;
     }
     WrittenRun& run = output_names.written[output_names.runs++];
@@ -177,6 +177,7 @@ void output_name(int16_t number) {
         memcpy(stem, program.src_name, kept);
         stem[kept] = '\0';
     }
+    file_name_as_text(output_names.stem);
     output_names.number = number;
     output_names.palette = 0;
     name_current(name, capacity);

@@ -20,7 +20,7 @@ struct PaletteRun {
 
 enum : uint8_t { whole_name = 0xFF };  // first of a run that is the stem alone
 // An archive writes one run, or a few where images are missing or renamed: room for the
-// runs of 256 archives. A run that writes more asks the disk about the rest (see below).
+// runs of 256 archives. The platform keeps the names of a run that writes more.
 enum : int16_t { written_runs_max = 256, palette_runs_max = 32 };
 
 struct OutputNames {
@@ -54,8 +54,8 @@ void output_palette_name(int32_t k);
 // console line shows and standard error explains; an image of several palettes
 // (output_names.more_palettes) takes a name only where all its palettes' names are free, and its
 // later palettes claim nothing more; no free name ends the run with "cannot
-// create". Once the record is full, a file at the name counts as written too. The name is
-// then recorded as written.
+// create". Once the record is full, the platform answers for the names beyond it
+// (output_name_kept). The name is then recorded as written.
 void claim_output_name(void);
 
 // The output file's path as a person reads it: the folder given, '/', the name.

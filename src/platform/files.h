@@ -32,7 +32,12 @@ Stream* stream_open(const char* path, const char* mode);
 // Whole items read or written, as the standard library counts them.
 uint16_t stream_read(void* buffer, uint16_t item_size, uint16_t count, Stream* stream);
 uint16_t stream_write(const void* buffer, uint16_t item_size, uint16_t count, Stream* stream);
-// 1 when a read of the stream failed other than by reaching the end of the file, else 0.
+// stream_read_failed when a read of the stream failed other than by reaching the end of the
+// file; stream_file_cut when the file has become shorter than it was at the open, so that a
+// read ended before its old end (a host's file cut while it is read); else 0. A host that
+// holds the file in expanded memory by mapping it answers the same for the bytes of the
+// copy read so far; DOS copies the bytes and answers 0 for a stream that was never read.
+enum : int16_t { stream_read_failed = 1, stream_file_cut = 2 };
 int16_t stream_error(Stream* stream);
 // Room at the end of a written stream's buffer, for bytes made there in place instead of
 // being copied in: at least needed bytes at the answer, *room in all. Null when the stream
@@ -56,6 +61,16 @@ int32_t dos_read(int16_t handle, void* buffer, uint16_t length);
 // Closes the handle; nothing is reported.
 void dos_close(int16_t handle);
 
+// The output names of a run beyond the logic's own record of them. DOS has no room for
+// them: a file at the name counts as written by the run. The host keeps every one.
+void output_name_keep(const char* path);
+// 1 when path counts as an output this run wrote beyond the logic's record, else 0.
+int16_t output_name_kept(const char* path);
+
 // How many of the first length bytes of a file name to keep within max bytes. DOS cuts at
 // max; the host never cuts inside a UTF-8 character.
 size_t file_name_fit(const char* name, size_t length, size_t max);
+// An output name's stem, made of an input name's bytes, as the disk shows it: DOS keeps
+// the bytes; the Linux program, whose names are UTF-8 text, writes each byte that is part
+// of no character as '_', so that the name stays visible.
+void file_name_as_text(char* stem);

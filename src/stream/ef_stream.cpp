@@ -30,6 +30,20 @@ bool load_into_ems(const char* path, EmsHandle handle, int32_t size) {
     return copied == size;
 }
 
+// A read that came short other than at the end of the file, or bytes of the held copy that
+// are no longer the file's, end the run: an image made of them must not be written.
+void end_on_error(int16_t error) {
+    if (error == 0) return;
+    fail_with(msg_no_input, program.src_path ? program.src_path : "input",
+              error == stream_file_cut ? "the archive changed during the run" : "read error");
+}
+
+// Asked of the held copy after its bytes were read, and before any stream is closed, so
+// that an output made of lent bytes never takes its name.
+void check_held(void) {
+    if (stream_state.ems_state == ems_holding) end_on_error(stream_error(stream_state.ems_stream));
+}
+
 }  // namespace
 
 Stream* ef_open(const char* path, const char* mode) {
@@ -63,9 +77,7 @@ Stream* ef_open(const char* path, const char* mode) {
 uint16_t ef_read(void* buffer, uint16_t item_size, uint16_t count, Stream* stream) {
     if (!is_held(stream)) {
         uint16_t items = stream_read(buffer, item_size, count, stream);
-        // A read that fails is no end of the file: its rows must not be written as zeros.
-        if (items < count && stream_error(stream))
-            fail_with(msg_no_input, program.src_path ? program.src_path : "input", "read error");
+        if (items < count) end_on_error(stream_error(stream));
         return items;
     }
     if (item_size == 0) return 0;
@@ -79,6 +91,7 @@ uint16_t ef_read(void* buffer, uint16_t item_size, uint16_t count, Stream* strea
     int32_t bytes = (int32_t)item_size * items;
     if (bytes > 0) emm_copy_out(stream_state.ems_handle, stream_state.ems_file_pos, buffer, bytes);
     stream_state.ems_file_pos += bytes;
+    check_held();
     return items;
 }
 
@@ -118,6 +131,7 @@ int32_t ef_tell(Stream* stream) {
 }
 
 int16_t ef_close(Stream* stream) {
+    check_held();
     if (is_held(stream)) {
         stream_state.ems_state = ems_idle;
         stream_state.ems_stream = nullptr;

@@ -27,7 +27,9 @@ inline StreamState stream_state;
 // from the file instead.
 Stream* ef_open(const char* path, const char* mode);
 // Whole items read, as the standard read counts them; a held copy ends at its file size.
-// A read that fails other than at the end of the file ends the run.
+// A read that fails other than at the end of the file, or that meets a file cut during the
+// run ("the archive changed during the run"), ends the run; so do such bytes of a held copy
+// (a host maps the file).
 uint16_t ef_read(void* buffer, uint16_t item_size, uint16_t count, Stream* stream);
 // length bytes of the held archive in place, to be read before the next stream call, the
 // stream moving on past them: null for any other stream, where expanded memory cannot lend
@@ -40,7 +42,8 @@ int16_t ef_seek(Stream* stream, int32_t offset, int16_t origin);
 // last position, where nothing is read, as past the end of the file.
 int16_t ef_seek_sum(Stream* stream, int32_t base, int32_t offset);
 int32_t ef_tell(Stream* stream);
-// Closes the stream and, for the held archive, frees its expanded memory: 0, or -1.
+// Closes the stream and, for the held archive, frees its expanded memory: 0, or -1. First,
+// held bytes read or lent that are no longer the file's end the run, as ef_read's do.
 int16_t ef_close(Stream* stream);
 // Frees the handle named EF_TMP, which an earlier run may have left allocated.
 void ef_release(void);

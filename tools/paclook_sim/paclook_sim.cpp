@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,8 +67,44 @@ void write_console(const sim::RunResult& result) {
 
 struct Outcome {
     sim::RunResult last;
-    std::vector<std::string> trace;
     int16_t status = 0;  // of the first run that failed
+};
+
+// The trace goes out as it comes, to a file without a name until the runs end, so that
+// neither memory nor a search of the program meets it meanwhile; without --trace, nowhere.
+class TraceOut {
+public:
+    explicit TraceOut(sim::Machine& machine, bool wanted) {
+        if (!wanted) {
+            machine.hardware().trace.send_to(nullptr);
+            return;
+        }
+        file_ = std::tmpfile();
+        FILE* file = file_;
+        machine.hardware().trace.send_to([file](const char* line) {
+            if (file) std::fprintf(file, "%s\n", line);
+        });
+    }
+    ~TraceOut() {
+        if (file_) std::fclose(file_);
+    }
+    TraceOut(const TraceOut&) = delete;
+    TraceOut& operator=(const TraceOut&) = delete;
+
+    // Copies the lines to the path: false when that fails.
+    bool write_to(const std::string& path) {
+        if (!file_ || std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (!out) return false;
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+            if (std::fwrite(buffer, 1, n, out) != n) break;
+        bool done = !std::ferror(file_) && !std::ferror(out);
+        return std::fclose(out) == 0 && done;
+    }
+
+private:
+    FILE* file_ = nullptr;
 };
 
 // Runs paclook, writing a screenshot whenever it waits; the machine keeps the end state.
@@ -95,24 +130,20 @@ Outcome run(const Request& r, sim::Machine& machine) {
             write_console(result);
             if (outcome.status == 0 && result.end == sim::RunEnd::exited)
                 outcome.status = result.status;
-            const std::vector<std::string>& lines = machine.hardware().trace.lines();
-            outcome.trace.insert(outcome.trace.end(), lines.begin(), lines.end());
             return true;
         });
     return outcome;
 }
 
-void write_results(const Request& r, sim::Machine& machine, const Outcome& outcome) {
+void write_results(const Request& r, sim::Machine& machine, const Outcome& outcome,
+                   TraceOut& trace) {
     if (outcome.last.end == sim::RunEnd::waiting_for_keys)
         std::fprintf(
             stderr,
             "paclook-sim: paclook waits for a key and --press has none left; run stopped\n");
     if (!r.shots.empty()) shoot(r.shots, "end.png", machine.hardware().picture());
-    if (!r.trace_path.empty()) {
-        std::ofstream trace(r.trace_path);
-        for (const std::string& line : outcome.trace) trace << line << '\n';
-        if (!trace) std::fprintf(stderr, "paclook-sim: cannot write %s\n", r.trace_path.c_str());
-    }
+    if (!r.trace_path.empty() && !trace.write_to(r.trace_path))
+        std::fprintf(stderr, "paclook-sim: cannot write %s\n", r.trace_path.c_str());
 }
 
 }  // namespace
@@ -120,7 +151,8 @@ void write_results(const Request& r, sim::Machine& machine, const Outcome& outco
 int main(int argc, char** argv) {
     Request request = parse(argc, argv);
     sim::Machine machine(request.line.config);
+    TraceOut trace(machine, !request.trace_path.empty());
     Outcome outcome = run(request, machine);
-    write_results(request, machine, outcome);
+    write_results(request, machine, outcome, trace);
     return outcome.status;
 }

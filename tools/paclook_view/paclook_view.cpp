@@ -101,6 +101,7 @@ public:
         machine_.on_console([this](const char* bytes, size_t length, sim::ConsoleText kind) {
             console_output(bytes, length, kind);
         });
+        machine_.hardware().trace.send_to(nullptr);  // nobody reads it; a long run would grow it
         machine_.on_activity([this] { drawing(); });
         machine_.on_poll([this] { drawing(); });
         machine_.on_wait([this] { waiting(); });

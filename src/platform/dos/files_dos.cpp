@@ -57,4 +57,13 @@ int16_t file_size(const char* path, int32_t* size) {
     return 0;
 }
 
+void output_name_keep(const char*) {}
+
+int16_t output_name_kept(const char* path) {
+    int32_t size = 0;
+    return file_size(path, &size) == 0 ? 1 : 0;
+}
+
 size_t file_name_fit(const char*, size_t length, size_t max) { return length < max ? length : max; }
+
+void file_name_as_text(char*) {}

@@ -14,14 +14,31 @@
 
 namespace {
 
-void write_all(int fd, const char* bytes, size_t length) {
+bool write_all(int fd, const char* bytes, size_t length) {
     while (length > 0) {
         ssize_t n = write(fd, bytes, length);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            struct pollfd out = {fd, POLLOUT, 0};
+            if (poll(&out, 1, -1) >= 0) continue;
+        }
+        if (n <= 0) return false;
         bytes += n;
         length -= (size_t)n;
     }
+    return true;
+}
+
+// Standard output that takes no more text (a full disk, a pipe closed with SIGPIPE
+// ignored) ends the run as a failure: the images written so far stay.
+void write_console(const char* bytes, size_t length) {
+    if (write_all(STDOUT_FILENO, bytes, length)) return;
+    int error = errno;
+    std::string line = "paclook: standard output: cannot write: ";
+    line += std::strerror(error);
+    line += '\n';
+    write_all(STDERR_FILENO, line.data(), line.size());
+    sys_exit(1);
 }
 
 // Each stream is looked at once, at its first use.
@@ -35,17 +52,16 @@ TerminalText& shown_on(int fd) {
 
 void console_write(const void* bytes, uint16_t length) {
     TerminalText& shown = shown_on(STDOUT_FILENO);
-    if (!shown.on_terminal())
-        return write_all(STDOUT_FILENO, static_cast<const char*>(bytes), length);
+    if (!shown.on_terminal()) return write_console(static_cast<const char*>(bytes), length);
     std::string text;
     shown.program_text(static_cast<const char*>(bytes), length, text);
-    write_all(STDOUT_FILENO, text.data(), text.size());
+    write_console(text.data(), text.size());
 }
 
 void console_write_name(const void* bytes, uint16_t length) {
     std::string text;
     shown_on(STDOUT_FILENO).name(static_cast<const char*>(bytes), length, text);
-    write_all(STDOUT_FILENO, text.data(), text.size());
+    write_console(text.data(), text.size());
 }
 
 void console_report(const char* line) {

@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
     ems_pool_install(&pool);
     HostDisk disk;
     disk.replace_outputs = true;
+    disk.keep_output_names = true;
+    disk.text_names = true;
     disk.before_temporary = terminal_guard_signals;
     host_disk_use(disk);
     paclook_main((int)program_argv.size(), program_argv.data());

@@ -140,7 +140,7 @@ bool EmsPool::map_file(Memory* memory, int fd, uint32_t length) {
         return false;
     size_t size = (length + host_page() - 1) / host_page() * host_page();
     // Watched from the start: the file may be cut short at any time while it is held.
-    if (!fault_guard_watch(memory->bytes, size)) return false;
+    if (!fault_guard_watch(memory->bytes, size, fd, position)) return false;
     void* at =
         mmap(memory->bytes, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, position);
     if (at == MAP_FAILED) {

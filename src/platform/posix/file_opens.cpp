@@ -1,5 +1,6 @@
 #include "platform/posix/file_opens.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/posix/host_disk.h"
@@ -79,27 +81,35 @@ int open_unnamed(const std::string& host) {
     return fd;
 }
 
-// A new file under a temporary name, registered before it exists; signals are held off
-// between the two, so that a handler never removes a name that is not ours.
+// Makes something under a fresh temporary name, registered before it may exist: the ':'
+// form first, the plain one wherever a file system refuses that, whatever its error (FAT
+// says EINVAL or EPERM, exFAT ENOENT, a network file system what it likes).
+template <class Make>
+bool under_temp_name(Output& o, Make make) {
+    TempForm form = TempForm::colon;
+    for (int attempt = 0; attempt < 100 && make_temp_name(o, form); ++attempt) {
+        set_temp_named(o, 1);
+        if (make()) return true;
+        set_temp_named(o, 0);
+        if (errno == EEXIST) continue;
+        if (form == TempForm::plain) return false;
+        form = TempForm::plain;
+    }
+    return false;
+}
+
+// A new file under a temporary name; signals are held off meanwhile, so that a handler
+// never removes a name that is not ours.
 int create_named(Output& o) {
     if (host_disk().before_temporary) host_disk().before_temporary();
     sigset_t all, before;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &before);
     int fd = -1;
-    TempForm form = TempForm::colon;
-    for (int attempt = 0; attempt < 100 && make_temp_name(o, form); ++attempt) {
-        set_temp_named(o, 1);
+    under_temp_name(o, [&] {
         fd = open(o.temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) break;
-        set_temp_named(o, 0);
-        // A file system that takes no ':' in a name (FAT) gets the plain form.
-        if (errno == EINVAL && form == TempForm::colon) {
-            form = TempForm::plain;
-            continue;
-        }
-        if (errno != EEXIST) break;
-    }
+        return fd >= 0;
+    });
     int saved_errno = errno;
     sigprocmask(SIG_SETMASK, &before, nullptr);
     errno = saved_errno;
@@ -120,15 +130,7 @@ bool link_unnamed(int fd, const char* name) {
 // The finished file put over the name: a link under a temporary name, renamed over it.
 bool replace_by_link(int fd, Output& o) {
     if (host_disk().before_temporary) host_disk().before_temporary();
-    bool linked = false;
-    for (int attempt = 0; attempt < 100 && !linked && make_temp_name(o, TempForm::colon);
-         ++attempt) {
-        set_temp_named(o, 1);
-        linked = link_unnamed(fd, o.temp);
-        if (!linked) set_temp_named(o, 0);
-        if (!linked && errno != EEXIST) return false;
-    }
-    return linked;
+    return under_temp_name(o, [&] { return link_unnamed(fd, o.temp); });
 }
 
 // The name is looked at again: something may have been put there meanwhile.
@@ -162,6 +164,40 @@ int open_regular(const char* host, int flags) {
     return fd;
 }
 
+// The process a temporary name of ours carries ("NAME:partial-PID-N" or
+// "NAME.partial-PID-N", in hexadecimal), or 0 for any other name.
+long temporary_owner(const char* name) {
+    const char* mark = std::strstr(name, "partial-");
+    for (const char* next = mark; next; next = std::strstr(next + 1, "partial-")) mark = next;
+    if (!mark || mark == name || (mark[-1] != ':' && mark[-1] != '.')) return 0;
+    char* end = nullptr;
+    long pid = std::strtol(mark + 8, &end, 16);
+    if (end == mark + 8 || *end != '-' || pid <= 0) return 0;
+    const char* counter = end + 1;
+    std::strtoul(counter, &end, 16);
+    return end != counter && *end == '\0' && counter[0] != '-' && counter[0] != '+' ? pid : 0;
+}
+
+// The temporary files that runs no longer alive left in a folder (a SIGKILL gives no
+// chance to remove them), once a run per folder.
+void sweep_stale_temporaries(const std::string& directory) {
+    static std::string swept;
+    if (directory == swept) return;
+    swept = directory;
+    DIR* dir = opendir(directory.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        long pid = temporary_owner(entry->d_name);
+        struct stat st;
+        if (pid == 0 || pid == (long)getpid() || kill((pid_t)pid, 0) == 0 || errno != ESRCH)
+            continue;
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
 int free_output() {
     for (int i = 0; i < 4; ++i)
         if (!outputs[i].used) return i;
@@ -186,6 +222,7 @@ int open_output(const std::string& host, int* output) {
     std::snprintf(o.final_name, sizeof o.final_name, "%s", host.c_str());
     o.replacing = replacing;
     o.temp_named = 0;
+    sweep_stale_temporaries(directory_of(host));
     int fd = host_disk().unnamed_outputs ? open_unnamed(host) : -1;
     o.unnamed = fd >= 0;
     if (fd < 0) fd = create_named(o);
@@ -218,6 +255,8 @@ bool finish_output(int fd, int output, bool written) {
     o.used = false;
     return done;
 }
+
+bool is_temporary_output(const char* name) { return temporary_owner(name) != 0; }
 
 void output_files_discard_pending() {
     for (Output& o : outputs)

@@ -19,5 +19,10 @@ int open_output(const std::string& host, int* output);
 // false, or the link or rename fails) leaves what was at the name before.
 bool finish_output(int fd, int output, bool written);
 
+// A temporary name that an output takes while it is written, this run's or another's: no
+// search for inputs reports one. A run removes those of runs no longer alive from each
+// folder it writes to.
+bool is_temporary_output(const char* name);
+
 // Removes the temporary name of every output being replaced. Async-signal-safe.
 void output_files_discard_pending();

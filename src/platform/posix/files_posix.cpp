@@ -59,6 +59,34 @@ bool find_on_disc(const std::string& directory, const std::string& name_pattern,
     return true;
 }
 
+// The bytes of the UTF-8 character at the start of text, or 0 where no character starts.
+size_t utf8_character(const char* text, size_t length) {
+    const unsigned char* t = (const unsigned char*)text;
+    size_t bytes = t[0] < 0x80                    ? 1
+                   : t[0] >= 0xC2 && t[0] <= 0xDF ? 2
+                   : t[0] >= 0xE0 && t[0] <= 0xEF ? 3
+                   : t[0] >= 0xF0 && t[0] <= 0xF4 ? 4
+                                                  : 0;
+    if (bytes == 0 || bytes > length) return 0;
+    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+    unsigned char low = t[0] == 0xE0 ? 0xA0 : t[0] == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = t[0] == 0xED ? 0x9F : t[0] == 0xF4 ? 0x8F : 0xBF;
+    if (bytes > 1 && (t[1] < low || t[1] > high)) return 0;
+    for (size_t i = 2; i < bytes; ++i)
+        if ((t[i] & 0xC0) != 0x80) return 0;
+    return bytes;
+}
+
+// Where the character that holds byte at begins: at itself unless it continues a character
+// that begins up to three bytes before.
+size_t character_start(const char* name, size_t at) {
+    for (size_t back = 1; back <= 3 && back <= at; ++back) {
+        size_t bytes = utf8_character(name + at - back, back + 1 + 3);
+        if (bytes > back) return at - back;
+    }
+    return at;
+}
+
 }  // namespace
 
 int16_t find_first(const char* pattern, uint8_t attributes, FindRecord* record) {
@@ -79,6 +107,7 @@ int16_t find_first(const char* pattern, uint8_t attributes, FindRecord* record) 
                                                     [](DIR* d) { return d ? closedir(d) : 0; });
         while (dirent* entry = dir ? readdir(dir) : nullptr) {
             const char* name = entry->d_name;
+            if (host_disk().replace_outputs && is_temporary_output(name)) continue;
             if (dos_wildcard_match(name_pattern.c_str(), name))
                 add_match(name_pattern, name, wanted(directory, name, attributes));
         }
@@ -134,10 +163,42 @@ void dos_close(int16_t handle) {
     close(handle);
 }
 
+void output_name_keep(const char* path) {
+    if (host_disk().keep_output_names)
+        or_on_no_memory<bool>(false, [&] {
+            host_disk_keep_name(path);
+            return true;
+        });
+}
+
+int16_t output_name_kept(const char* path) {
+    if (host_disk().keep_output_names)
+        return or_on_no_memory<int16_t>(1, [&] { return host_disk_kept_name(path) ? 1 : 0; });
+    int32_t size = 0;
+    return file_size(path, &size) == 0 ? 1 : 0;
+}
+
 size_t file_name_fit(const char* name, size_t length, size_t max) {
     if (length <= max) return length;
+    if (host_disk().text_names) {
+        size_t start = character_start(name, max);
+        return utf8_character(name + start, length - start) > max - start ? start : max;
+    }
     // Host names are UTF-8: a cut never leaves the start of a character behind.
     size_t keep = max;
     while (keep > 0 && ((unsigned char)name[keep] & 0xC0) == 0x80) --keep;
     return keep;
+}
+
+void file_name_as_text(char* stem) {
+    if (!host_disk().text_names) return;
+    for (size_t at = 0, left = std::strlen(stem); left > 0;) {
+        size_t bytes = utf8_character(stem + at, left);
+        if (bytes == 0) {
+            stem[at] = '_';
+            bytes = 1;
+        }
+        at += bytes;
+        left -= bytes;
+    }
 }

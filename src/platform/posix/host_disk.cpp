@@ -5,12 +5,20 @@
 namespace {
 
 HostDisk in_use;
+std::set<std::string> kept_names;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
-void host_disk_use(const HostDisk& disk) { in_use = disk; }
+void host_disk_use(const HostDisk& disk) {
+    in_use = disk;
+    kept_names.clear();
+}
+
+void host_disk_keep_name(const std::string& dos_path) { kept_names.insert(dos_path); }
+
+bool host_disk_kept_name(const std::string& dos_path) { return kept_names.count(dos_path) > 0; }
 
 const HostDisk& host_disk() { return in_use; }
 

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/posix/descriptor_io.h"
 #include "platform/posix/disc_files.h"
+#include "platform/posix/fault_guard.h"
 #include "platform/posix/file_opens.h"
 #include "platform/posix/host_disk.h"
 #include "platform/posix/or_on_no_memory.h"
@@ -35,6 +36,11 @@ struct Stream {
     // A file on a disc image, gathered only when first read: held in expanded memory, it
     // never is.
     std::string disc;
+    // Read streams: the file as opened, so that a cut during the run is told from its end.
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t opened_size = 0;
+    bool cut = false;
 };
 
 namespace {
@@ -88,6 +94,7 @@ Stream* stream_open(const char* path, const char* mode) {
         std::unique_ptr<Stream> stream(new Stream);
         open_streams.reserve(open_streams.size() + 1);
         stream->reading = !std::strchr(mode, 'w');
+        struct stat st;
         if (stream->reading) {
             stream->fd = open_input(host);
             uint64_t bytes;
@@ -95,6 +102,11 @@ Stream* stream_open(const char* path, const char* mode) {
                 stream->disc = host;
                 open_streams.push_back(stream.get());
                 return stream.release();
+            }
+            if (stream->fd >= 0 && fstat(stream->fd, &st) == 0) {
+                stream->device = st.st_dev;
+                stream->inode = st.st_ino;
+                stream->opened_size = st.st_size;
             }
         } else {
             stream->buffer.reset(new uint8_t[write_buffer_bytes]);
@@ -119,11 +131,31 @@ uint16_t stream_read(void* buffer, uint16_t item_size, uint16_t count, Stream* s
         stream->failed = true;
         return 0;
     }
+    struct stat st;
+    if ((size_t)got < wanted && stream->position + got < stream->opened_size &&
+        fstat(stream->fd, &st) == 0 && st.st_size < stream->opened_size)
+        stream->cut = true;
     stream->position += (int32_t)got;
     return (uint16_t)((size_t)got / item_size);
 }
 
-int16_t stream_error(Stream* stream) { return stream->reading && stream->failed ? 1 : 0; }
+int16_t stream_error(Stream* stream) {
+    if (!stream->reading) return 0;
+    if (stream->failed) return stream_read_failed;
+    if (stream->cut) return stream_file_cut;
+    switch (fault_guard_met(stream->device, stream->inode)) {
+    case MappedFault::io_error: return stream_read_failed;
+    case MappedFault::cut: return stream_file_cut;
+    default: break;
+    }
+    // A cut within a page leaves the rest of that page reading as zeros, with no fault:
+    // the size tells. Any cut then counts, as the bytes read are not known here.
+    struct stat st;
+    if (fault_guard_watches(stream->device, stream->inode) && fstat(stream->fd, &st) == 0 &&
+        st.st_size < stream->opened_size)
+        return stream_file_cut;
+    return 0;
+}
 
 uint16_t stream_write(const void* buffer, uint16_t item_size, uint16_t count, Stream* stream) {
     if (stream->reading || stream->failed) return 0;

@@ -6,12 +6,16 @@
 namespace sim {
 
 void Trace::add(const char* format, ...) {
+    if (!keep_ && !sink_) return;
     char line[160];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    lines_.emplace_back(line);
+    if (keep_)
+        lines_.emplace_back(line);
+    else
+        sink_(line);
 }
 
 std::vector<std::string> Trace::starting_with(const std::string& prefix) const {

@@ -182,4 +182,28 @@ TEST(ExitStatus, AlphaWithoutPngIsRefusedWithStatus2) {
     EXPECT_EQ(o.err, "paclook: --alpha needs --png: a BMP keeps no transparency\n");
 }
 
+// Standard output that takes no text ends the run as a failure, as --version does.
+TEST(ExitStatus, AConsoleThatCannotBeWrittenIsAFailure) {
+    struct Case {
+        const char* what;
+        HostRun run;
+        const char* error;
+    };
+    Case cases[] = {
+        {"a full disk", args({"-c", "B.PAC", "out"}), "No space left on device"},
+        {"a closed pipe, SIGPIPE ignored", args({"-c", "B.PAC", "out"}), "Broken pipe"}};
+    cases[0].run.stdout_file = "/dev/full";
+    cases[1].run.stdout_pipe_closed = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("B.PAC", archive(3));
+        dir.make_dir("out");
+        Output o = run_host(dir, c.run);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, std::string("paclook: standard output: cannot write: ") + c.error + "\n");
+        EXPECT_EQ(dir.list("out"), std::vector<std::string>{}) << "the banner comes first";
+    }
+}
+
 }  // namespace

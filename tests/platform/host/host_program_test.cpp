@@ -110,3 +110,55 @@ TEST(HostProgram, AWriteThatFailsAtTheCloseIsReported) {
 }
 
 }  // namespace
+
+// More archives than the logic's own record of names holds: a second run into the same
+// folder takes the files of the first for files from before the run and replaces them.
+TEST(HostProgram, ARerunOfManyArchivesWritesTheSameFilesWithoutANote) {
+    TempDir dir;
+    dir.make_dir("out");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%03d", i);
+        dir.write(std::string(name) + ".PAC", archive(1));
+        expected.push_back(std::string(name) + ".bmp");
+    }
+    for (int run = 0; run < 2; ++run) {
+        Output o = run_paclook(dir, {"-c", "*.PAC", "out"});
+        EXPECT_EQ(o.status, 0) << run;
+        EXPECT_EQ(o.err, "") << run;
+        EXPECT_EQ(o.out.find("->"), std::string::npos) << run;
+        EXPECT_EQ(dir.list("out"), expected) << run;
+    }
+}
+
+// Input names of bytes that are not UTF-8 text keep a visible stem: each such byte as '_',
+// cut within the eight bytes as any other; a character is never cut in two.
+TEST(HostProgram, OutputNamesOfBytesThatAreNoTextKeepTheirStem) {
+    struct Case {
+        const char* what;
+        std::string archive;  // without ".PAC"
+        int images;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"short, two bytes of no character", "\xff\xfe", 1, {"__.bmp"}},
+        {"long, bytes that only continue one", std::string(9, '\x80'), 1, {"________.bmp"}},
+        {"several images",
+         std::string(9, '\x80'),
+         3,
+         {"______00.bmp", "______01.bmp", "______02.bmp"}},
+        {"text and a stray byte", "A\xc3\xa4\xff", 1, {"A\xc3\xa4_.bmp"}},
+        {"a character at the cut", "ABCDEFG\xc3\xa4", 1, {"ABCDEFG.bmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.make_dir("out");
+        dir.write(c.archive + ".PAC", archive(c.images));
+        Output o = run_paclook(dir, {"-c", c.archive + ".PAC", "out"});
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(dir.list("out"), c.files);
+    }
+}

@@ -3,12 +3,14 @@
 #pragma once
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +31,10 @@ struct HostRun {
     bool stdin_closed = false;  // started with descriptor 0 closed
     // Standard input a pipe that holds the bytes and stays open until the run ends.
     bool stdin_pipe = false;
+    // Standard output a file such as /dev/full instead of the pipe read back, or (with
+    // SIGPIPE ignored) a pipe whose reading end is closed.
+    std::string stdout_file = "";
+    bool stdout_pipe_closed = false;
     rlim_t file_size_limit = RLIM_INFINITY;
     rlim_t address_space_limit = RLIM_INFINITY;
 };
@@ -66,6 +72,14 @@ inline Output run_host(const TempDir& dir, const HostRun& run) {
         close(pipe_fds[0]);
         close(pipe_fds[1]);
         if (run.stdin_closed) close(0);
+        int closed_pipe[2];
+        if (!run.stdout_file.empty()) dup2(open(run.stdout_file.c_str(), O_WRONLY), 1);
+        if (run.stdout_pipe_closed && pipe(closed_pipe) == 0) {
+            dup2(closed_pipe[1], 1);
+            close(closed_pipe[0]);
+            close(closed_pipe[1]);
+            signal(SIGPIPE, SIG_IGN);
+        }
         struct rlimit fsize = {run.file_size_limit, run.file_size_limit};
         struct rlimit as = {run.address_space_limit, run.address_space_limit};
         if (setrlimit(RLIMIT_FSIZE, &fsize) != 0 || setrlimit(RLIMIT_AS, &as) != 0) _exit(121);
@@ -96,6 +110,19 @@ inline Output run_host(const TempDir& dir, const HostRun& run) {
 inline Output run_paclook(const TempDir& dir, const std::vector<std::string>& args,
                           const std::string& input = "") {
     return run_host(dir, HostRun{args, input});
+}
+
+using Files = std::map<std::string, Bytes>;
+
+// What an undisturbed run writes for the archive (as GAME.PAC, beside it), by name.
+inline Files outputs_of(const Bytes& archive) {
+    TempDir dir;
+    dir.write("GAME.PAC", archive);
+    run_paclook(dir, {"GAME.PAC"});
+    Files files;
+    for (const std::string& name : dir.list())
+        if (name != "GAME.PAC") files[name] = dir.read(name);
+    return files;
 }
 
 // The base of the tests that run the program on a terminal of its own: skipped where no

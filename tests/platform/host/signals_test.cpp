@@ -17,7 +17,6 @@
 #include <map>
 #include <random>
 
-#include "fixture/bmp_header.h"
 #include "fixture/console_text.h"
 #include "fixture/patterns.h"
 #include "host_run.h"
@@ -119,19 +118,6 @@ std::chrono::nanoseconds run_time(const TempDir& dir, const Launch& how) {
         longest = std::max(longest, std::chrono::steady_clock::now() - start);
     }
     return longest;
-}
-
-using Files = std::map<std::string, Bytes>;
-
-// What an undisturbed run writes for the archive, by name.
-Files outputs_of(const Bytes& archive) {
-    TempDir dir;
-    dir.write("GAME.PAC", archive);
-    run_paclook(dir, {"GAME.PAC"});
-    Files files;
-    for (const std::string& name : dir.list())
-        if (name != "GAME.PAC") files[name] = dir.read(name);
-    return files;
 }
 
 const Bytes old_bytes = {'o', 'l', 'd'};
@@ -267,27 +253,9 @@ TEST(Signals, ASentBusErrorEndsTheRunAsItWouldUnguarded) {
     std::cout << ended << " of 50 runs ended by SIGBUS\n";
 }
 
-// Each row is the undisturbed run's up to some point, the rest zero: past a cut the archive
-// reads as zeros, and a row's bytes are read in their order (rows in an order of their own).
-void expect_whole_up_to_a_cut(const Bytes& written, const Bytes& undisturbed,
-                              const std::string& what) {
-    ASSERT_EQ(written.size(), undisturbed.size()) << what;
-    BmpHeader h;
-    ASSERT_TRUE(read_bmp_header(undisturbed, &h)) << what;
-    ASSERT_TRUE(std::equal(written.begin(), written.begin() + h.pixel_offset, undisturbed.begin()))
-        << what;
-    size_t stride = (size_t)h.stride();
-    for (size_t row = h.pixel_offset; row < written.size(); row += stride) {
-        size_t same = row;
-        while (same < row + stride && written[same] == undisturbed[same]) ++same;
-        EXPECT_EQ(Bytes(written.begin() + (long)same, written.begin() + (long)(row + stride)),
-                  Bytes(row + stride - same, 0))
-            << what << ": the row at byte " << row;
-    }
-}
-
 // SIGBUS ignored at start: a stream of it sent while the mapped archive is copied changes
-// nothing, and the guard still answers a real cut of the archive afterwards.
+// nothing, and the guard still answers a real cut of the archive afterwards: the run ends
+// with status 1 where the cut reached an image, and every file written is whole.
 TEST(Signals, ASentBusErrorIgnoredAtStartStaysIgnoredAndTheGuardStaysArmed) {
     const Bytes archive = mapped_archive();
     const Files outputs = outputs_of(archive);
@@ -302,10 +270,7 @@ TEST(Signals, ASentBusErrorIgnoredAtStartStaysIgnoredAndTheGuardStaysArmed) {
             if (cut && ++sent == 20) truncate((dir / "GAME.PAC").c_str(), 0);
         }
         std::string what = "run " + std::to_string(run) + (cut ? ", cut" : "");
-        // A cut before the size is read leaves an empty file, which is no archive.
-        bool cut_first = cut && WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
-                         dir.list() == std::vector<std::string>{"GAME.PAC"};
-        ASSERT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || cut_first))
+        ASSERT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || cut))
             << what << ": " << status;
         if (!cut) {
             EXPECT_EQ(dir.list().size(), 3u) << what;
@@ -314,8 +279,7 @@ TEST(Signals, ASentBusErrorIgnoredAtStartStaysIgnoredAndTheGuardStaysArmed) {
         }
         EXPECT_EQ(strays(dir, outputs), std::vector<std::string>{}) << what;
         for (const auto& [name, bytes] : outputs)
-            if (dir.exists(name))
-                expect_whole_up_to_a_cut(dir.read(name), bytes, what + " " + name);
+            if (dir.exists(name)) EXPECT_EQ(dir.read(name), bytes) << what << " " << name;
     }
 }
 

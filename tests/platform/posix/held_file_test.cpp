@@ -70,42 +70,53 @@ TEST(HeldFile, EachSizeServesItsOwnBytesAndWritesStayInThePool) {
     EXPECT_EQ(pool.handles_in_use(), 0);
 }
 
-// Cut short, a mapped file reads as a file read from the disk would: as it now is, with zero
-// bytes where it no longer reaches.
-TEST(HeldFile, MappedFileCutShortReadsAsZeroBytesPastItsNewEnd) {
-    SimMachine s;
-    Bytes bytes = ramp(2 * map_from, 5);
-    s.dir.write("F.BIN", bytes);
-    s.call([&] {
-        Stream* f = ef_open("F.BIN", "rb-");
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(stream_state.ems_state, 1);
-        uint8_t row[16];
-        ef_seek(f, (int32_t)map_from, 0);
-        ASSERT_EQ(ef_read(row, 1, 16, f), 16);
-        EXPECT_EQ(row[3], bytes[map_from + 3]);
-
-        std::filesystem::resize_file(s.dir / "F.BIN", 4096);
-        ef_seek(f, (int32_t)map_from + 65536, 0);
-        EXPECT_EQ(ef_read(row, 1, 16, f), 16);  // the held copy still has the size it had
-        EXPECT_EQ(Bytes(row, row + 16), Bytes(16, 0));
-        ef_seek(f, (int32_t)map_from, 0);
-        EXPECT_EQ(ef_read(row, 1, 16, f), 16);
-        EXPECT_EQ(Bytes(row, row + 16), Bytes(16, 0)) << "a page read before the cut";
-        ef_seek(f, 4096 - 8, 0);
-        EXPECT_EQ(ef_read(row, 1, 16, f), 16);
-        Bytes kept(bytes.begin() + 4096 - 8, bytes.begin() + 4096);
-        kept.resize(16, 0);
-        EXPECT_EQ(Bytes(row, row + 16), kept) << "across the new end";
-        ef_close(f);
-    });
-    EXPECT_EQ(s.machine.ems().handles_in_use(), 0);
+// Cut short while held, a mapped file ends the run at the next read, wherever it lands: past
+// the new end a page faults; behind the new end within its page the bytes read as zeros
+// with no fault, so the size is looked up again; the bytes read are not known there, so a
+// read below the new end ends the run as well.
+TEST(HeldFile, MappedFileCutShortEndsTheRunAtTheNextRead) {
+    struct Case {
+        const char* what;
+        int32_t at;
+    };
+    const uint32_t new_end = 6000;
+    const Case cases[] = {
+        {"a page not read before the cut", (int32_t)map_from + 65536},
+        {"a page read before the cut", (int32_t)map_from},
+        {"across the new end", (int32_t)new_end - 8},
+        {"behind the new end within its page", (int32_t)new_end + 100},
+        {"below the new end", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimMachine s;
+        Bytes bytes = ramp(2 * map_from, 5);
+        s.dir.write("F.BIN", bytes);
+        sim::RunResult r = s.machine.call([&] {
+            uint8_t row[16];
+            Stream* f = ef_open("F.BIN", "rb-");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(stream_state.ems_state, 1);
+            ef_seek(f, (int32_t)map_from, 0);
+            ASSERT_EQ(ef_read(row, 1, 16, f), 16);
+            EXPECT_EQ(row[3], bytes[map_from + 3]);
+            std::filesystem::resize_file(s.dir / "F.BIN", new_end);
+            ef_seek(f, c.at, 0);
+            ef_read(row, 1, 16, f);
+            ADD_FAILURE() << "the run goes on";
+        });
+        EXPECT_FALSE(r.returned);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.reports, "paclook: input: the archive changed during the run\n");
+        EXPECT_EQ(s.machine.ems().handles_in_use(), 0);
+    }
 }
 
-// Two 640 x 480 true-colour images: an archive of 1.2 MiB, held mapped. It is cut to one
-// page while the first image is shown; saving that image then writes what the page still
-// holds of it and black rows for the rest.
-TEST(HeldFile, ArchiveCutShortDuringARunEndsTheRunNormally) {
+// Two 640 x 480 true-colour images: an archive of 1.2 MiB, held mapped or (without expanded
+// memory) read from the file. It is cut to one page while the first image is shown: the save
+// of that image then ends the run (the part written stays, in place as DOS writes; the
+// Linux program's tests show that it drops it).
+TEST(HeldFile, ArchiveCutShortDuringARunEndsTheRunWithoutTheImage) {
     const fixture::SizeRow* two = nullptr;
     for (const fixture::SizeRow& row : fixture::size_rows())
         if (row.layout == fixture::Layout::offset_table && row.count == 2) two = &row;
@@ -113,33 +124,26 @@ TEST(HeldFile, ArchiveCutShortDuringARunEndsTheRunNormally) {
     std::vector<uint16_t> words(640 * 480, fixture::rgb15(31, 16, 1));
     Bytes tim = fixture::tim_direct15(640, 480, words);
     Bytes pac = fixture::build_pac_for_row(*two, {tim, tim});
-    TempDir dir;
-    dir.write("GAME.PAC", pac);
     ASSERT_GE(pac.size(), map_from);
-
-    sim::MachineConfig config =
-        SimMachine::config(dir.path(), sim::MachineKind::pc9821_256, false, false, 256, -1);
-    sim::Machine machine(config);
-    bool cut = false;
-    machine.on_wait([&] {
-        if (!cut) std::filesystem::resize_file(dir / "GAME.PAC", 4096);
-        cut = true;
-    });
-    machine.press_while_waiting("S ");
-    sim::RunResult result = machine.run({"GAME.PAC"});
-    EXPECT_EQ(result.end, sim::RunEnd::exited);
-    EXPECT_EQ(machine.ems().handles_in_use(), 0);
-
-    std::vector<std::string> bmps;
-    for (const std::string& name : dir.list())
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".bmp") bmps.push_back(name);
-    ASSERT_EQ(bmps.size(), 1u);
-    size_t tim_at = fixture::u32_at(pac, fixture::offset_table_at) + fixture::entry_header_size;
-    ASSERT_EQ(Bytes(pac.begin() + (long)tim_at, pac.begin() + (long)(tim_at + tim.size())), tim);
-    Bytes seen = tim;
-    std::fill(seen.begin() + (long)(4096 - tim_at), seen.end(), 0);
-    std::vector<uint8_t> palette(1024, 0);
-    EXPECT_EQ(dir.read(bmps[0]), fixture::expected_bmp(seen, &palette));
+    for (uint32_t ems_pages : {256u, 0u}) {
+        SCOPED_TRACE(ems_pages ? "mapped" : "read");
+        TempDir dir;
+        dir.write("GAME.PAC", pac);
+        sim::MachineConfig config = SimMachine::config(dir.path(), sim::MachineKind::pc9821_256,
+                                                       false, false, ems_pages, -1);
+        sim::Machine machine(config);
+        bool cut = false;
+        machine.on_wait([&] {
+            if (!cut) std::filesystem::resize_file(dir / "GAME.PAC", 4096);
+            cut = true;
+        });
+        machine.press_while_waiting("S ");
+        sim::RunResult result = machine.run({"GAME.PAC"});
+        EXPECT_EQ(result.end, sim::RunEnd::exited);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.reports, "paclook: GAME.PAC: the archive changed during the run\n");
+        EXPECT_EQ(machine.ems().handles_in_use(), 0);
+    }
 }
 
 }  // namespace
