@@ -101,7 +101,9 @@ TEST(FailingReads, AnIoErrorOrACutEndsTheRunAndWritesNoIncompleteImage) {
         EXPECT_EQ(o.err, std::string("paclook: mnt/GAME.PAC: ") + c.line + "\n");
         std::vector<std::string> written = dir.list("out");
         EXPECT_LT(written.size(), (size_t)images);
-        if (c.at == 0.0) EXPECT_EQ(written, std::vector<std::string>{});
+        if (c.at == 0.0) {
+            EXPECT_EQ(written, std::vector<std::string>{});
+        }
         for (const std::string& name : written)
             EXPECT_EQ(dir.read("out/" + name), whole.at(name)) << name;
     }

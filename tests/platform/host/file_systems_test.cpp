@@ -156,7 +156,9 @@ TEST_F(OnFuse, KillsOnFatAndExfatLeaveNothingALaterRunTakesOrKeeps) {
             waitpid(pid, nullptr, 0);
             for (const auto& [name, bytes] : outputs) {
                 std::string at = fs.path() + "/" + name;
-                if (std::filesystem::exists(at)) EXPECT_EQ(read_file(at), bytes) << run << name;
+                if (std::filesystem::exists(at)) {
+                    EXPECT_EQ(read_file(at), bytes) << run << name;
+                }
             }
         }
         size_t left = names_in(fs.path()).size() - outputs.size();

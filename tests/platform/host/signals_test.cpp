@@ -279,7 +279,9 @@ TEST(Signals, ASentBusErrorIgnoredAtStartStaysIgnoredAndTheGuardStaysArmed) {
         }
         EXPECT_EQ(strays(dir, outputs), std::vector<std::string>{}) << what;
         for (const auto& [name, bytes] : outputs)
-            if (dir.exists(name)) EXPECT_EQ(dir.read(name), bytes) << what << " " << name;
+            if (dir.exists(name)) {
+                EXPECT_EQ(dir.read(name), bytes) << what << " " << name;
+            }
     }
 }
 
