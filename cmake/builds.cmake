@@ -43,8 +43,8 @@ endfunction()
 
 # The disc-image reader: ISO 9660 over the CD sector forms and CUE sheets.
 set(disc disc/sector_forms.cpp disc/cue_sheet.cpp disc/iso9660.cpp disc/disc_image.cpp)
-# Host files and expanded memory in process memory, over POSIX: the Linux program's and
-# the simulator's.
+# Host files and expanded memory in process memory, over POSIX: the Linux program's, the
+# simulator's and the page's.
 set(posix
   posix/files_posix.cpp posix/streams_posix.cpp posix/file_opens.cpp posix/host_disk.cpp
   posix/dos_wildcard.cpp posix/ems_emulated.cpp posix/ems_pool.cpp posix/fault_guard.cpp

@@ -1,10 +1,10 @@
-# What `cmake --install` puts in place and `cpack -G DEB` packs: the Linux program and the
-# simulator's tools, their manual pages and bash completion, the viewer's desktop entry and
-# icon (for files and folders it is given: no file type is claimed, as ".pac" also names
-# proxy auto-configuration files), the documentation, and the copyright and changelog a
-# Debian package carries. Debian keeps manual pages and changelogs gzipped without a
-# time stamp (gzip -9n); the package's dependencies come from the libraries the programs
-# link (dpkg-shlibdeps).
+# What `cmake --install` puts in place and `cpack -G DEB` packs: the Linux program,
+# paclook-sim, paclook-view and paclook-put, their manual pages and bash completion, the
+# viewer's desktop entry and icon (for files and folders it is given: no file type is
+# claimed, as ".pac" also names proxy auto-configuration files), the documentation, and
+# the copyright and changelog a Debian package carries. Debian keeps manual pages and
+# changelogs gzipped without a time stamp (gzip -9n); the package's dependencies come from
+# the libraries the programs link (dpkg-shlibdeps).
 include(GNUInstallDirs)
 
 set(pages paclook ${PACLOOK_TOOLS})
