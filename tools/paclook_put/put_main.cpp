@@ -33,6 +33,7 @@ const char usage[] =
     "  --dry-run   tell what would change, write nothing\n"
     "  --palette   write an indexed image's changed palette into the TIM's CLUT\n"
     "  -o OUT.PAC  write the patched archive there; without it ARCHIVE.PAC is replaced\n"
+    "  -h, --help  this text;  --version  the version\n"
     "Exit status: 0 done, 1 refused or failed, 2 a command line it cannot take.\n"
     "See paclook-put(1).\n";
 
@@ -221,7 +222,7 @@ int run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usage, stdout);
         return std::fflush(stdout) == 0 ? status_done : status_refused;
     }
