@@ -36,8 +36,8 @@ struct CommandLine {
     sim::MachineConfig config;
     std::vector<std::string> program_args;  // paclook's own arguments
     std::string dir;                        // --dir's folder, "" when it was not given
-    bool help = false;     // --help or -h
-    bool version = false;  // --version
+    bool help = false;                      // --help or -h
+    bool version = false;                   // --version
 };
 
 // Reads argv into `line`; returns why the command line is refused, or "".
