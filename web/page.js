@@ -187,7 +187,7 @@
     const said = current.reports.filter((r) => r.startsWith(name + ':'));
     const archives = current.discs[current.discs.length - 1] === name ? lines.filter(discArchiveLine) : [];
     entry.note.textContent = said.length ? said.join('; ')
-      : archives.length ? `a disc image: ${archives.length === 1 ? 'one archive' : archives.length + ' archives'} taken from the discs`
+      : archives.length ? `a disc image: ${archives.length === 1 ? 'one archive' : archives.length + ' archives'} taken from ${current.discs.length === 1 ? 'it' : 'the discs'}`
         : 'a disc image';
     if (!entry.archives) {
       entry.archives = document.createElement('ul');
