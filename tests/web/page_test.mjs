@@ -748,7 +748,7 @@ async function disc() {
   const iso = fs.readFileSync(path.join(work, 'GAME.iso'));
   const cue = Buffer.from('FILE "GAME.BIN" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n');
   const discs = folderWith('discs', { 'GAME.ISO': iso, 'GAME.BIN': rawMode2(iso), 'GAME.CUE': cue, 'BAD.ISO': Buffer.from('not a disc\n') });
-  const linuxOf = (name, names) => linuxRun(folderWith('linux-' + name, Object.fromEntries(
+  const linuxOf = (name, names) => linuxRun(folderWith('linux-' + names.join('+'), Object.fromEntries(
     names.map((n) => [n, fs.readFileSync(path.join(discs, n))]))), ['-c', name]);
   const archivesSum = [...fs.readdirSync(path.join(tree, 'DATA')), ...fs.readdirSync(path.join(tree, 'MORE'))]
     .filter((n) => n.endsWith('.PAC')).length;
@@ -790,13 +790,17 @@ async function disc() {
     check(read > 0 && read < image / 8, `${what}: ${read} bytes read of the image's ${image}`);
   }
 
-  const bad = linuxOf('BAD.ISO', ['BAD.ISO']);
-  await chooseFiles([path.join(discs, 'BAD.ISO')]);
-  await waitForRun(++runs);
-  checkConsole(await consoleOfPage(), bad.console, 'a broken image');
-  const notes = await chosenNotes();
-  check(notes.length === 1 && notes[0].startsWith('BAD.ISO 11 bytes: BAD.ISO: not a readable disc image: no ISO 9660'),
-    `a broken image: the reader's line in the chosen list: ${notes.join(' | ')}`);
+  for (const [what, name, said] of [['a broken image', 'BAD.ISO', 'no ISO 9660 volume descriptor'],
+    ['a CUE sheet without its BIN', 'GAME.CUE', 'cannot open GAME.BIN, which the CUE sheet names']]) {
+    const bad = linuxOf(name, [name]);
+    await chooseFiles([path.join(discs, name)]);
+    await waitForRun(++runs);
+    checkConsole(await consoleOfPage(), bad.console, what);
+    const notes = await chosenNotes();
+    const size = fs.statSync(path.join(discs, name)).size;
+    check(notes.length === 1 && notes[0].startsWith(`${name} ${size} bytes: ${name}: not a readable disc image: ${said}`),
+      `${what}: the reader's line in the chosen list: ${notes.join(' | ')}`);
+  }
 
   const sim = simRun(path.join(work, 'linux-GAME.ISO'), 'pc9821', false, '  \\e', ['GAME.ISO']);
   await settle('pc9821', '');
