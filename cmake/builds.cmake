@@ -42,7 +42,9 @@ function(paclook_platform_list out)
 endfunction()
 
 # The disc-image reader: ISO 9660 over the CD sector forms and CUE sheets.
-set(disc disc/sector_forms.cpp disc/cue_sheet.cpp disc/iso9660.cpp disc/disc_image.cpp)
+# Its bytes come through disc_read_at: from the file (host, sim) or from the page's File.
+set(disc disc/sector_forms.cpp disc/cue_sheet.cpp disc/iso9660.cpp disc/disc_image.cpp
+  disc/disc_read_posix.cpp)
 # Host files and expanded memory in process memory, over POSIX: the Linux program's, the
 # simulator's and the page's.
 set(posix
@@ -60,13 +62,13 @@ set(sim
 # through libpng (as the simulator's).
 paclook_platform_list(PACLOOK_HOST_ENTRY host/main_host.cpp)
 paclook_platform_list(PACLOOK_HOST_PLATFORM
-  host/console_posix.cpp host/terminal_posix.cpp ${posix} ${terminal}
+  host/console_posix.cpp host/terminal_posix.cpp ${posix} disc/disc_read_file.cpp ${terminal}
   none/machine_none.cpp none/board_none.cpp simd/vector_rows_simd.cpp posix/pictures_held.cpp
   posix/pictures_png.cpp)
 # sim: the program on the simulated machine, as a library; the tests and tools bring main.
 set(PACLOOK_SIM_ENTRY)
-paclook_platform_list(PACLOOK_SIM_PLATFORM ${sim} ${posix} ${terminal} simd/vector_rows_simd.cpp
-  posix/pictures_held.cpp posix/pictures_png.cpp)
+paclook_platform_list(PACLOOK_SIM_PLATFORM ${sim} ${posix} disc/disc_read_file.cpp ${terminal}
+  simd/vector_rows_simd.cpp posix/pictures_held.cpp posix/pictures_png.cpp)
 # dos: PACLOOK.EXE over DOS, interrupt 67h and the PC-98's BIOS and hardware; the board's
 # driver protocol is not known here, so no board answers.
 paclook_platform_list(PACLOOK_DOS_ENTRY dos/main_dos.cpp)
@@ -79,4 +81,4 @@ paclook_platform_list(PACLOOK_DOS_PLATFORM
 paclook_platform_list(PACLOOK_WEB_ENTRY web/main_web.cpp)
 paclook_platform_list(PACLOOK_WEB_PLATFORM
   ${sim} ${posix} none/vector_rows_none.cpp posix/pictures_held.cpp
-  web/pictures_web.cpp)
+  web/pictures_web.cpp web/disc_read_web.cpp)

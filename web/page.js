@@ -139,6 +139,7 @@
   function archiveShown(lines) {
     for (let i = lines.length - 1; i >= 0; --i)
       if (current.names.includes(lines[i])) return lines[i];
+      else if (current.discs.length && discArchiveLine(lines[i])) return lines[i].split(' -> ')[0];
     return '';
   }
 
@@ -146,12 +147,73 @@
     if (!current || current.choice !== choice) return;
     for (const entry of choice.entries) {
       if (!entry.taken) continue;
+      if (current.discs.length && (discImage(entry.file.name) || cueSheet(entry.file.name))) {
+        noteDisc(entry, lines);
+        continue;
+      }
       const name = entry.file.name;
       const line = consoleLineOf(lines, name);
       entry.note.textContent = line === undefined ? (page.running ? 'not reached yet' : 'not reached')
         : line === name ? 'recognised as an archive'
           : 'not recognised: ' + line.slice(name.length + 1);
     }
+  }
+
+  // Disc images: the program reads them through slices of the browser's file, never whole,
+  // and names each archive it takes from them as it takes it up.
+  const discImage = (name) => /\.(bin|iso|img)$/i.test(name);
+  const cueSheet = (name) => /\.cue$/i.test(name);
+  // Its name alone, with " -> " and the names its images took instead of names taken, or
+  // with a tab and the program's note.
+  const discArchiveLine = (line) => /^[^\t]+\.PAC(\t| -> |$)/i.test(line) && !current.names.includes(line.split('\t')[0]);
+
+  // Given to the program by name: each CUE sheet (its BIN files are its tracks), each disc
+  // image no sheet stands for, then the other files; none of them: [].
+  function discArguments(names) {
+    const cues = names.filter(cueSheet);
+    const discs = names.filter((n) => cueSheet(n) || (discImage(n) && (cues.length === 0 || /\.iso$/i.test(n))));
+    if (discs.length === 0) return [];
+    return [...discs.sort(), ...names.filter((n) => !cueSheet(n) && !discImage(n)).sort()];
+  }
+
+  // A disc given to the program: what it said of the disc, and the archives it took from
+  // the run's discs, listed under the last of them. A BIN file behind a sheet: its track.
+  function noteDisc(entry, lines) {
+    const name = entry.file.name;
+    if (!current.discs.includes(name)) {
+      entry.note.textContent = 'a track of the CUE sheet';
+      return;
+    }
+    const said = current.reports.filter((r) => r.startsWith(name + ':'));
+    const archives = current.discs[current.discs.length - 1] === name ? lines.filter(discArchiveLine) : [];
+    entry.note.textContent = said.length ? said.join('; ')
+      : archives.length ? `a disc image: ${archives.length === 1 ? 'one archive' : archives.length + ' archives'} taken from ${current.discs.length === 1 ? 'it' : 'the discs'}`
+        : 'a disc image';
+    if (!entry.archives) {
+      entry.archives = document.createElement('ul');
+      entry.note.parentElement.appendChild(entry.archives);
+    }
+    if (entry.archives.childElementCount === archives.length) return;
+    entry.archives.textContent = '';
+    for (const line of archives) {
+      const item = document.createElement('li');
+      const [archive, why] = line.split('\t');
+      const [taken, renamed] = archive.split(' -> ');
+      item.textContent = `${taken}: ${why !== undefined ? 'not recognised: ' + why
+        : renamed ? 'recognised as an archive, images renamed ' + renamed : 'recognised as an archive'}`;
+      entry.archives.appendChild(item);
+    }
+  }
+
+  // The file stands in the module with its size and no bytes; the module reads its slices
+  // (disc_read_web.cpp), and a plain read of it fails as a read error.
+  function placeSliced(path, file) {
+    core.FS.writeFile(path, new Uint8Array(0));
+    const node = core.FS.lookupPath(path).node;
+    node.usedBytes = file.size;
+    node.paclookFile = file;
+    const refuse = () => { throw new core.FS.ErrnoError(29); }; // EIO
+    node.stream_ops = Object.assign({}, node.stream_ops, { read: refuse, mmap: refuse });
   }
 
   function listChosen(entries) {
@@ -458,7 +520,8 @@
     clearDir(outputDir);
     for (const file of files) {
       const path = inputDir + '/' + file.name;
-      if (file.size > page.largestFile) placeTooLarge(path, file.size);
+      if (discImage(file.name)) placeSliced(path, file);
+      else if (file.size > page.largestFile) placeTooLarge(path, file.size);
       else core.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
     }
   }
@@ -469,8 +532,11 @@
     const settings = new FormData(byId('settings'));
     const option = settings.get('option');
     const args = option ? [option] : [];
-    // Several files go in as a pattern, as one would name them on the command line.
-    args.push(files.length === 1 ? files[0].name : '*.*', 'B:');
+    // Several files go in as a pattern, as one would name them on the command line; disc
+    // images by name.
+    const discs = discArguments(files.map((f) => f.name));
+    if (discs.length) args.push(...discs, 'B:');
+    else args.push(files.length === 1 ? files[0].name : '*.*', 'B:');
     const png = settings.get('form') === 'png';
     const form = (png ? 1 : 0) | (png && settings.get('alpha') ? 2 : 0) | (settings.get('palettes') ? 4 : 0);
     return { machine: machines[settings.get('machine')], args, form };
@@ -498,6 +564,7 @@
     // Read before the lock: the controls of a disabled fieldset are not in its form's data.
     const { machine, args, form } = commandLine(files);
     current = { number: page.runs + 1, choice: runChoice, names: files.map((f) => f.name),
+      discs: discArguments(files.map((f) => f.name)).filter((n) => discImage(n) || cueSheet(n)), reports: [],
       files: new Map(), section: null, archive: '', image: 0, alpha: (form & 2) !== 0 };
     setRunning(true);
     page.pauses = page.redraws = 0;
@@ -612,6 +679,11 @@
       paclookYield: yieldToBrowser,
       paclookTypedKey: () => (typedAhead.length ? typedAhead.shift() : -1),
       paclookRedrawMs: () => page.redrawGapMs,
+      // The run's lines for standard error (a disc image it cannot read), without the page's folder.
+      paclookReports: (text) => {
+        for (const line of text.split('\n'))
+          if (line) current.reports.push(line.replace(/^paclook: /, '').split(inputDir + '/').join(''));
+      },
       print: () => {},
       printErr: () => {},
     }).then((module) => {

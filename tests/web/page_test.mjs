@@ -714,6 +714,107 @@ async function accessible() {
   await axe('with an image opened');
 }
 
+// The ISO's sectors as raw Mode 2 Form 1 sectors of 2352 bytes, as a BIN holds them: sync,
+// header (the address from 00:02:00, mode 2), the subheader twice (data), the user data. EDC
+// and ECC stay zero: the reader does not check them, and the host reads the same file.
+function rawMode2(iso) {
+  const count = iso.length / 2048;
+  const raw = Buffer.alloc(count * 2352);
+  const bcd = (n) => Math.floor(n / 10) * 16 + (n % 10);
+  for (let s = 0; s < count; s++) {
+    const at = s * 2352, address = s + 150;
+    raw.fill(0xFF, at + 1, at + 11);
+    raw.set([bcd(Math.floor(address / 4500)), bcd(Math.floor(address / 75) % 60), bcd(address % 75), 2], at + 12);
+    raw[at + 18] = raw[at + 22] = 0x08;
+    iso.copy(raw, at + 24, s * 2048, s * 2048 + 2048);
+  }
+  return raw;
+}
+
+// Disc images made here (genisoimage, and its sectors wrapped into a BIN with a CUE sheet):
+// two folders, one archive name in both, a file that is no archive and a filler that makes
+// the image far larger than what the page may read of it. Through the file dialog in
+// converter mode, each gives the console, the archives and the files (in its ZIP) of
+// paclook -c over the same image, read in slices; shown on the PC-9821, the pauses are
+// paclook-sim's; a broken image gets the reader's line.
+async function disc() {
+  const tree = path.join(work, 'disc-tree');
+  const picked = (names) => Object.fromEntries(names.map((n) => [n, example(n)]));
+  folderWith('disc-tree/DATA', picked(['P0848.PAC', 'P2E3C.PAC', 'P5818.PAC']));
+  folderWith('disc-tree/MORE', { ...picked(['P0848.PAC', 'P8640.PAC']), 'README.TXT': Buffer.from('no archive\n') });
+  folderWith('disc-tree', { 'FILLER.DAT': Buffer.alloc(8 << 20, 0x5A) });
+  const made = spawnSync('genisoimage', ['-quiet', '-o', path.join(work, 'GAME.iso'), tree]);
+  if (made.error) skip('genisoimage is not installed');
+  const iso = fs.readFileSync(path.join(work, 'GAME.iso'));
+  const cue = Buffer.from('FILE "GAME.BIN" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n');
+  const discs = folderWith('discs', { 'GAME.ISO': iso, 'GAME.BIN': rawMode2(iso), 'GAME.CUE': cue, 'BAD.ISO': Buffer.from('not a disc\n') });
+  const linuxOf = (name, names) => linuxRun(folderWith('linux-' + names.join('+'), Object.fromEntries(
+    names.map((n) => [n, fs.readFileSync(path.join(discs, n))]))), ['-c', name]);
+  const archivesSum = [...fs.readdirSync(path.join(tree, 'DATA')), ...fs.readdirSync(path.join(tree, 'MORE'))]
+    .filter((n) => n.endsWith('.PAC')).length;
+  await openPage();
+  await settle('pc9821', '-c');
+  // Every byte the page takes out of a File, whole or sliced.
+  await page.evaluate(() => {
+    window.testBytesRead = 0;
+    const read = Blob.prototype.arrayBuffer;
+    Blob.prototype.arrayBuffer = function () {
+      window.testBytesRead += this.size;
+      return read.call(this);
+    };
+  });
+  let runs = 0;
+  for (const [what, names, zipName] of [['the ISO', ['GAME.ISO'], 'GAME.zip'],
+    ['the CUE sheet and its BIN', ['GAME.CUE', 'GAME.BIN'], 'paclook-run-2.zip']]) {
+    const linux = linuxOf(names[0], names);
+    const taken = new TextDecoder('shift_jis').decode(linux.console).split('\n')
+      .filter((l) => /\.PAC( -> |$)/.test(l)).map((l) => l.split(' -> '));
+    check(taken.length === archivesSum, `${what}: the Linux build takes the ${taken.length} archives on the disc`);
+    await page.evaluate(() => { window.testBytesRead = 0; });
+    await chooseFiles(names.map((n) => path.join(discs, n)));
+    await waitForRun(++runs);
+    checkConsole(await consoleOfPage(), linux.console, what);
+    const listed = await page.evaluate(() => Array.from(document.querySelectorAll('#chosen li li'), (li) => li.textContent));
+    const recognised = ([name, renamed]) => `${name}: recognised as an archive${renamed ? ', images renamed ' + renamed : ''}`;
+    check(taken.some(([, renamed]) => renamed) && JSON.stringify(listed) === JSON.stringify(taken.map(recognised)),
+      `${what}: the chosen list names the disc's archives as the Linux build took them: ${listed.join(', ')}`);
+    // Written in the disc's order, the files come sorted by name.
+    const pictures = (await galleryPictures()).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
+    checkGallery(pictures, linux.files, what + ', sorted by name,');
+    await page.click('.run button');
+    const landed = await waitForDownloads([zipName]);
+    if (landed[zipName]) sameFiles(readZip(landed[zipName]), linux.files, `${what}: the ZIP's entries`);
+    else check(false, `${what}: ${zipName} downloaded`);
+    const image = fs.statSync(path.join(discs, names[names.length - 1])).size;
+    const read = await page.evaluate(() => window.testBytesRead);
+    check(read > 0 && read < image / 8, `${what}: ${read} bytes read of the image's ${image}`);
+  }
+
+  for (const [what, name, said] of [['a broken image', 'BAD.ISO', 'no ISO 9660 volume descriptor'],
+    ['a CUE sheet without its BIN', 'GAME.CUE', 'cannot open GAME.BIN, which the CUE sheet names']]) {
+    const bad = linuxOf(name, [name]);
+    await chooseFiles([path.join(discs, name)]);
+    await waitForRun(++runs);
+    checkConsole(await consoleOfPage(), bad.console, what);
+    const notes = await chosenNotes();
+    const size = fs.statSync(path.join(discs, name)).size;
+    check(notes.length === 1 && notes[0].startsWith(`${name} ${size} bytes: ${name}: not a readable disc image: ${said}`),
+      `${what}: the reader's line in the chosen list: ${notes.join(' | ')}`);
+  }
+
+  const sim = simRun(path.join(work, 'linux-GAME.ISO'), 'pc9821', false, '  \\e', ['GAME.ISO']);
+  await settle('pc9821', '');
+  await chooseFiles([path.join(discs, 'GAME.ISO')]);
+  const labels = [];
+  const differing = await pressThrough(sim, [[' ', null], [' ', null], ['Escape', null]], runs,
+    async () => labels.push(await screenLabel()));
+  await waitForRun(++runs);
+  check(differing.length === 0, 'shown from the ISO: each pause equals paclook-sim\'s ' + differing.join(', '));
+  check(JSON.stringify(labels) === JSON.stringify(['P0848.PAC, image 1', 'P0848.PAC, image 2', 'P0848.PAC, image 3']
+    .map((l) => 'PC-98 screen: ' + l)), `the screen named after the disc's archive: ${labels.join(', ')}`);
+  checkConsole(await consoleOfPage(), sim.console, 'shown from the ISO');
+}
+
 const scenarios = {
   'show-pc9821': showPc9821,
   'show-board': showBoard,
@@ -725,6 +826,7 @@ const scenarios = {
   phone,
   'mid-run': midRun,
   accessible,
+  disc,
 };
 
 try {

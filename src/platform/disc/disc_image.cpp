@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/disc/cue_sheet.h"
+#include "platform/disc/disc_read.h"
 
 namespace {
 
@@ -123,13 +124,8 @@ const DiscEntry* DiscImage::find(const std::string& inside,
 std::string DiscImage::read_sectors(uint32_t first, uint32_t count, uint8_t* raw) const {
     if (first > sectors_ || count > sectors_ - first) return "a sector past the end of the image";
     size_t length = (size_t)count * sector_bytes(form_);
-    off_t at = (off_t)(start_ + (uint64_t)first * sector_bytes(form_));
-    for (size_t done = 0; done < length;) {
-        ssize_t got = pread(fd_, raw + done, length - done, at + (off_t)done);
-        if (got <= 0) return "cannot read the disc image";
-        done += (size_t)got;
-    }
-    return "";
+    uint64_t at = start_ + (uint64_t)first * sector_bytes(form_);
+    return disc_read_at(fd_, raw, length, at) ? "" : "cannot read the disc image";
 }
 
 std::string DiscImage::user_data(uint32_t sector, uint8_t* data) const {

@@ -1,8 +1,8 @@
 #include "platform/disc/sector_forms.h"
 
-#include <unistd.h>
-
 #include <cstring>
+
+#include "platform/disc/disc_read.h"
 
 uint32_t sector_bytes(SectorForm form) {
     switch (form) {
@@ -36,7 +36,7 @@ constexpr uint8_t sync_pattern[12] = {0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
 constexpr uint32_t volume_descriptor_sector = 16;
 
 bool read_at(int fd, uint64_t at, void* out, size_t length) {
-    return pread(fd, out, length, (off_t)at) == (ssize_t)length;
+    return disc_read_at(fd, out, length, at);
 }
 
 // The standard identifier of a volume descriptor, behind its type byte.

@@ -23,6 +23,9 @@ struct MachineConfig {
     MachineKind kind = MachineKind::ibm;  // the display hardware (see pc98_model.h)
     bool board = false;                   // an accelerator board with its driver (PC-98 only)
     bool line30 = false;                  // a resident 30-line text extension installed
+    // FILE... OUTDIR taken as the Linux build takes it, for the archives of a disc image in
+    // one run (the web page); a PC-98's command line ends at the output folder.
+    bool file_list = false;
 };
 
 // What a piece of console output is: the program's Shift-JIS text, or a file name in the

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/disc_files.h"
+#include "platform/posix/host_disk.h"
 #include "platform/posix/pictures_posix.h"
 #include "platform/sim/machine.h"
 
@@ -78,6 +80,23 @@ std::vector<std::string> split_words(const char* text) {
     return words;
 }
 
+// A disc image named by itself is a folder of archives: its archives in one run, as the
+// host's command line gives them.
+std::vector<std::string> with_disc_archives(const std::vector<std::string>& words,
+                                            const char* dir) {
+    HostDisk disk;
+    disk.current = dir;
+    host_disk_use(disk);
+    std::vector<std::string> out = disc_arguments(words);
+    host_disk_use(HostDisk{});
+    return out;
+}
+
+// The run's English lines for standard error (a disc image that cannot be read), for the
+// page to show.
+EM_JS(void, page_reports, (const char* text, int length),
+      { Module.paclookReports(UTF8ToString(text, length)); });
+
 sim::MachineKind kind_numbered(int kind) {
     switch (kind) {
     case 1: return sim::MachineKind::pc9801;
@@ -107,6 +126,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int paclook_web_run(int kind, int board, int for
     if (*drive_b) config.drives['B'] = drive_b;
     config.kind = kind_numbered(kind);
     config.board = board != 0;
+    std::vector<std::string> given = split_words(args);
+    std::vector<std::string> words = with_disc_archives(given, dir);
+    config.file_list = words != given;
+    // A list of inputs ends in a folder, which a bare drive is not.
+    if (config.file_list && words.back() == "B:") words.back() = "B:.";
     sim::Machine machine(config);
     console.clear();
     machine.on_console(
@@ -118,7 +142,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int paclook_web_run(int kind, int board, int for
         machine.press_while_waiting(std::string(1, (char)page_key()));
         shown = Shown{emscripten_get_now(), machine.hardware().trace.lines().size()};
     });
-    sim::RunResult result = machine.run(split_words(args));
+    sim::RunResult result = machine.run(words);
+    page_reports(result.reports.data(), (int)result.reports.size());
     show(machine, Moment::ended);
     return result.status;
 }
