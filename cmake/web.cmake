@@ -109,4 +109,5 @@ ExternalProject_Add(paclook_web
     COMMAND ${CMAKE_COMMAND} -E copy ${PACLOOK_ROOT}/LICENSE ${PACLOOK_WEB_SITE}/LICENSE.txt
     ${fflate_copy})
 paclook_sub_build_inputs(paclook_web web ${PACLOOK_ROOT}/web/index.html ${PACLOOK_ROOT}/web/page.js
+  ${PACLOOK_ROOT}/web/screens.js
   ${PACLOOK_ROOT}/web/page.css ${PACLOOK_ROOT}/LICENSE ${fflate_files})
