@@ -695,6 +695,22 @@
   fileInput.addEventListener('click', () => { fileInput.value = ''; });
   fileInput.addEventListener('change', () => { if (fileInput.files.length) choose(fileInput.files); });
   again.addEventListener('click', () => { if (choice && choice.files.length) start(choice); });
+  byId('examples').addEventListener('click', tryExamples);
+
+  // The project's example archives, beside the page in a script, loaded when first asked for.
+  function tryExamples() {
+    if (window.paclookExamples) {
+      choose(window.paclookExamples.map(({ name, base64 }) =>
+        new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name)));
+      return;
+    }
+    setStatus('Loading the examples…');
+    const script = document.createElement('script');
+    script.src = 'examples/examples.js';
+    script.onload = tryExamples;
+    script.onerror = () => setStatus('The examples are not beside this page.');
+    document.head.appendChild(script);
+  }
   // Files dropped anywhere on the page are taken: elsewhere the browser would open them.
   document.addEventListener('dragover', (event) => {
     event.preventDefault();

@@ -742,6 +742,29 @@ async function browse() {
   check(differing.length === 0, 'every screen looked at equals paclook-sim\'s ' + differing.join('; '));
 }
 
+// The button for a visitor without archives: pacgen's examples, beside the page byte for
+// byte as pacgen writes them, run as if chosen, served and opened as a file alike.
+async function tryExamples() {
+  const sim = simRun(folderWith('sim', allArchives()), 'pc9821', false, '\\e', ['*.*']);
+  const beside = fs.readdirSync(path.join(opt.site, 'examples')).filter((n) => n.endsWith('.PAC')).sort();
+  const same = beside.filter((n) => archives.includes(n) && fs.readFileSync(path.join(opt.site, 'examples', n)).equals(example(n)));
+  check(same.length === archives.length && beside.length === archives.length,
+    `the site's examples are pacgen's ${archives.length} archives: ${same.length} of ${beside.length} equal`);
+  for (const [url, runs] of [[undefined, 0], ['file://' + path.join(opt.site, 'index.html'), 0]]) {
+    await openPage(url);
+    await settle('pc9821', '');
+    await page.click('#examples');
+    await waitForPause(1, runs);
+    const diff = await canvasDiffers(sim.pause(1));
+    const notes = await chosenNotes();
+    check(diff === '' && notes.length === archives.length && notes[0].startsWith(`${archives[0]} ${example(archives[0]).length.toLocaleString('en')} bytes`),
+      `${url ? 'opened as a file' : 'served'}: the button runs the ${notes.length} examples, the first image as paclook-sim's ${diff}`);
+    await page.keyboard.press('Escape');
+    await waitForRun(runs + 1);
+    checkConsole(await consoleOfPage(), sim.console, 'the examples ended with ESC');
+  }
+}
+
 // axe-core before, during and after a run: no serious or critical violation; the
 // accessibility tree names the screen; the tab order follows the page; focus is visible.
 async function accessible() {
@@ -766,7 +789,7 @@ async function accessible() {
   const order = [];
   const rings = [];
   await page.evaluate(() => document.activeElement.blur());
-  const wanted = ['files', 'machine=pc9821', 'option=', 'form=bmp', 'alpha=1', 'palettes=1', 'screen', 'console'];
+  const wanted = ['files', 'examples', 'machine=pc9821', 'option=', 'form=bmp', 'alpha=1', 'palettes=1', 'screen', 'console'];
   for (let i = 0; i < wanted.length; ++i) {
     await page.keyboard.press('Tab');
     const [focused, ring] = await page.evaluate(() => {
@@ -820,6 +843,7 @@ const scenarios = {
   phone,
   'mid-run': midRun,
   browse,
+  examples: tryExamples,
   accessible,
 };
 
