@@ -131,7 +131,7 @@
     page.holding = held !== null;
     page.lookingBack = looked !== null;
     if (held) {
-      const names = shown.saved ? `Saved ${shown.saved.join(', ')}` : 'Saving';
+      const names = shown.saved ? `Saved ${shown.saved.join(', ')}` : page.waiting || !page.running ? 'S saved no file' : 'Saving';
       setStatus(`${names} (${shown.what}). ` + (page.running
         ? 'Any key or a tap shows the next image, ESC ends the run.' : 'Any key or a tap shows the end of the run.'));
     } else if (looked) {
