@@ -48,7 +48,7 @@
   let keyWanted = null;     // resolves the program's wait with a key code
   let typedAhead = [];      // keys pressed while the program did not wait
   let saveAsked = false;    // S was the key at the last pause: its file is downloaded
-  let held = null;          // the screen S saved, kept until the next key: { names }
+  let held = false;         // the screen S saved stays until the next key
   let keyHeldBack = false;  // a key for the program came while looking back
   let latest = null;        // the program's last picture, drawn or not
   const screens = new window.PaclookScreens();
@@ -125,26 +125,30 @@
   function describe() {
     const looked = screens.looked;
     const shown = looked || screens.newest;
-    const label = !shown ? 'the run is starting' : shown.end ? 'the end of the run' : shown.what;
+    const label = shown ? shown.what : 'the run is starting';
     const savedText = shown && shown.saved ? `, saved ${shown.saved.join(', ')}` : '';
     canvas.setAttribute('aria-label', `PC-98 screen: ${label}${savedText}${looked && !held ? ', looking back' : ''}`);
-    page.holding = held !== null;
+    page.holding = held;
     page.lookingBack = looked !== null;
+    setStatus(statusOf(shown, label, savedText));
+  }
+
+  function statusOf(shown, label, savedText) {
     if (held) {
       const names = shown.saved ? `Saved ${shown.saved.join(', ')}` : page.waiting || !page.running ? 'S saved no file' : 'Saving';
-      setStatus(`${names} (${shown.what}). ` + (page.running
-        ? 'Any key or a tap shows the next image, ESC ends the run.' : 'Any key or a tap shows the end of the run.'));
-    } else if (looked) {
-      const position = `${screens.at + 1} of ${screens.list.length}`;
-      setStatus(keyHeldBack ? 'Key held back: Right or Forward returns to the newest screen.'
-        : `Looking back at ${label}${savedText} (${position}): Left or Back before it, Right or Forward after it.`);
-    } else if (!page.running || (shown && shown.end)) {
-      setStatus('The run has ended. Choose or drop archives, or run them again; Left or Back for the screens seen.');
-    } else if (page.waiting) {
-      setStatus(`Showing ${label}${savedText}: space, Next or a tap on the screen for the next, S to save, ESC to end; Left or Back for the screens before.`);
-    } else {
-      setStatus('Running…');
+      return `${names} (${shown.what}). ` + (page.running
+        ? 'Any key or a tap shows the next image, ESC ends the run.' : 'Any key or a tap shows the end of the run.');
     }
+    if (screens.looked) {
+      if (keyHeldBack) return 'Key held back: Right or Forward returns to the newest screen.';
+      const position = `${screens.at + 1} of ${screens.list.length}`;
+      return `Looking back at ${label}${savedText} (${position}): Left or Back before it, Right or Forward after it.`;
+    }
+    if (!page.running || (shown && shown.end))
+      return 'The run has ended. Choose or drop archives, or run them again; Left or Back for the screens seen.';
+    if (page.waiting)
+      return `Showing ${label}${savedText}: space, Next or a tap on the screen for the next, S to save, ESC to end; Left or Back for the screens before.`;
+    return 'Running…';
   }
 
   function showConsole(bytes) {
@@ -517,7 +521,7 @@
     page.waiting = false;
     if (code === 83 || code === 115) {
       saveAsked = true;
-      held = {};
+      held = true;
       screens.at = screens.list.length - 1;
     }
     drawStarted = performance.now();
@@ -527,7 +531,7 @@
 
   // Back to the program's screen.
   function follow() {
-    held = null;
+    held = false;
     keyHeldBack = false;
     screens.at = null;
     if (latest) paint(latest);
@@ -538,7 +542,7 @@
   // is the next image.
   function browse(step) {
     const live = page.running && !page.waiting;
-    held = null;
+    held = false;
     keyHeldBack = false;
     const moved = step < 0 ? screens.back(live) : screens.forward(live);
     if (!moved) {
@@ -617,7 +621,8 @@
     current = { number: page.runs + 1, choice: runChoice, names: files.map((f) => f.name),
       files: new Map(), section: null, archive: '', image: 0, alpha: (form & 2) !== 0, escaped: false };
     screens.clear();
-    held = latest = null;
+    held = false;
+    latest = null;
     keyHeldBack = false;
     setRunning(true);
     page.pauses = page.redraws = 0;
