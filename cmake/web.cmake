@@ -108,5 +108,15 @@ ExternalProject_Add(paclook_web
   INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_directory <BINARY_DIR>/site ${PACLOOK_WEB_SITE}
     COMMAND ${CMAKE_COMMAND} -E copy ${PACLOOK_ROOT}/LICENSE ${PACLOOK_WEB_SITE}/LICENSE.txt
     ${fflate_copy})
+# A visitor without archives tries the page on pacgen's, which the build puts beside it.
+set(pacgen_out ${PACLOOK_WEB_DIR}/pacgen)
+set(examples_js ${PACLOOK_WEB_SITE}/examples/examples.js)
+add_custom_command(OUTPUT ${examples_js}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${pacgen_out}
+  COMMAND pacgen ${pacgen_out}
+  COMMAND ${PACLOOK_NODE} ${PACLOOK_ROOT}/cmake/web-examples.mjs ${pacgen_out} ${PACLOOK_WEB_SITE}/examples
+  DEPENDS pacgen ${PACLOOK_ROOT}/cmake/web-examples.mjs VERBATIM)
+add_custom_target(paclook_web_examples ALL DEPENDS ${examples_js})
 paclook_sub_build_inputs(paclook_web web ${PACLOOK_ROOT}/web/index.html ${PACLOOK_ROOT}/web/page.js
+  ${PACLOOK_ROOT}/web/screens.js
   ${PACLOOK_ROOT}/web/page.css ${PACLOOK_ROOT}/LICENSE ${fflate_files})

@@ -48,6 +48,10 @@
   let keyWanted = null;     // resolves the program's wait with a key code
   let typedAhead = [];      // keys pressed while the program did not wait
   let saveAsked = false;    // S was the key at the last pause: its file is downloaded
+  let held = false;         // the screen S saved stays until the next key
+  let keyHeldBack = false;  // a key for the program came while looking back
+  let latest = null;        // the program's last picture, drawn or not
+  const screens = new window.PaclookScreens();
   let spaceTaken = false;   // the space's press went to the program, so its release must not click
   let drawStarted = 0;      // when the program last started to draw
   let runStarted = 0;
@@ -72,8 +76,7 @@
   // The moment of a picture: the run has ended, waits for a key, or is going on.
   const ended = 0, waiting = 1, running = 2;
 
-  function show(rgb, width, height, consoleBytes, moment) {
-    const now = performance.now();
+  function paint({ rgb, width, height }) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
@@ -87,22 +90,65 @@
       image.data[j + 3] = 255;
     }
     context.putImageData(image, 0, 0);
+  }
+
+  function show(rgb, width, height, consoleBytes, moment) {
+    const now = performance.now();
+    latest = { rgb, width, height };
     const lines = showConsole(consoleBytes).split('\n');
-    noteChosen(lines);
+    noteChosen(lines, moment === ended);
     handOverFiles();
-    if (moment === ended) page.lastRunMs = now - runStarted;
-    if (moment === running) page.redraws += 1;
-    if (moment !== waiting) return;
+    if (moment === running) {
+      page.redraws += 1;
+      if (screens.at === null) paint(latest);
+      return;
+    }
     saveAsked = false;
-    page.timings.push(now - drawStarted);
-    page.pauses += 1;
-    const archive = archiveShown(lines);
-    current.image = archive === current.archive ? current.image + 1 : 1;
-    current.archive = archive;
-    const what = archive ? `${archive}, image ${current.image}` : `image ${page.pauses}`;
-    canvas.setAttribute('aria-label', 'PC-98 screen: ' + what);
-    page.waiting = true;
-    setStatus(`Showing ${what}: space, Next or a tap on the screen for the next, S to save, ESC to end.`);
+    if (moment === ended) {
+      page.lastRunMs = now - runStarted;
+      screens.add({ rgb, width, height, what: 'the end of the run', end: true });
+    } else {
+      page.timings.push(now - drawStarted);
+      page.pauses += 1;
+      const archive = archiveShown(lines);
+      current.image = archive === current.archive ? current.image + 1 : 1;
+      current.archive = archive;
+      screens.add({ rgb, width, height, what: archive ? `${archive}, image ${current.image}` : `image ${page.pauses}` });
+      page.waiting = true;
+    }
+    if (screens.at === null) paint(latest);
+    describe();
+  }
+
+  // The screen's name and the status line for what the page shows: the program's screen,
+  // the one S saved, or one looked back at.
+  function describe() {
+    const looked = screens.looked;
+    const shown = looked || screens.newest;
+    const label = shown ? shown.what : 'the run is starting';
+    const savedText = shown && shown.saved ? `, saved ${shown.saved.join(', ')}` : '';
+    canvas.setAttribute('aria-label', `PC-98 screen: ${label}${savedText}${looked && !held ? ', looking back' : ''}`);
+    page.holding = held;
+    page.lookingBack = looked !== null;
+    setStatus(statusOf(shown, label, savedText));
+  }
+
+  function statusOf(shown, label, savedText) {
+    if (held) {
+      const names = shown.saved ? `Saved ${shown.saved.join(', ')}` : page.waiting || !page.running ? 'S saved no file' : 'Saving';
+      return `${names} (${shown.what}). ` + (page.running
+        ? 'Any key or a tap shows the next image, ESC ends the run.' : 'Any key or a tap shows the end of the run.');
+    }
+    if (screens.looked) {
+      if (keyHeldBack) return 'Key held back: Right or Forward returns to the newest screen.';
+      const position = `${screens.at + 1} of ${screens.list.length}`;
+      return `Looking back at ${label}${savedText} (${position}): Left or Back before it, Right or Forward after it.`;
+    }
+    if (!page.running || (shown && shown.end))
+      return 'The run has ended. Choose or drop archives, or run them again; Left or Back for the screens seen.';
+    if (page.waiting)
+      return `Showing ${label}${savedText}: space, Next or a tap on the screen for the next, S to save, ESC to end; Left or Back for the screens before.`;
+    return 'Running…';
   }
 
   function showConsole(bytes) {
@@ -143,7 +189,13 @@
     return '';
   }
 
-  function noteChosen(lines) {
+  // An archive the program never reached: the run goes on, ESC ended it, or the program did.
+  function notReached(over) {
+    if (!over) return 'not reached yet';
+    return current.escaped ? 'not reached: the run was ended' : 'not reached';
+  }
+
+  function noteChosen(lines, over) {
     if (!current || current.choice !== choice) return;
     for (const entry of choice.entries) {
       if (!entry.taken) continue;
@@ -153,7 +205,7 @@
       }
       const name = entry.file.name;
       const line = consoleLineOf(lines, name);
-      entry.note.textContent = line === undefined ? (page.running ? 'not reached yet' : 'not reached')
+      entry.note.textContent = line === undefined ? notReached(over)
         : line === name ? 'recognised as an archive'
           : 'not recognised: ' + line.slice(name.length + 1);
     }
@@ -266,7 +318,11 @@
       listFile(run, entry);
       galleryAdd(entry);
     }
-    if (saveAsked) download(name, url);
+    if (!saveAsked) return;
+    download(name, url);
+    const saved = screens.newest;
+    saved.saved = (saved.saved || []).filter((n) => n !== name).concat(name);
+    describe();
   }
 
   function listFile(run, entry) {
@@ -279,13 +335,18 @@
     item.appendChild(entry.link);
     run.list.appendChild(item);
     run.zipButton.textContent = run.files.size === 1 ? 'Download it as a ZIP' : `Download all ${run.files.size} as one ZIP`;
+    run.title.textContent = runTitle(run);
+  }
+
+  function runTitle(run) {
+    const from = run.names.length === 1 ? run.names[0] : `${run.names.length} archives`;
+    return `Run ${run.number} (${from}): ${run.files.size === 1 ? '1 file' : run.files.size + ' files'} saved`;
   }
 
   function listRun(run) {
     run.section = document.createElement('section');
     run.section.className = 'run';
-    const title = document.createElement('h3');
-    title.textContent = `Run ${run.number}: ${run.names.length === 1 ? run.names[0] : run.names.length + ' files'}`;
+    const title = run.title = document.createElement('h3');
     run.zipButton = document.createElement('button');
     run.zipButton.type = 'button';
     run.zipButton.hidden = !window.fflate;
@@ -471,6 +532,18 @@
   // During a run the keys are the program's wherever the focus is: a space or Enter on the
   // file input types a key instead of opening the file dialog.
   document.addEventListener('keydown', (event) => {
+    const arrows = { ArrowLeft: -1, ArrowRight: 1 };
+    if (event.key in arrows && screens.list.length && !viewer.open && !(event.target instanceof HTMLInputElement) &&
+      !isTextField(event.target) && !event.altKey && !event.ctrlKey && !event.metaKey) {
+      event.preventDefault();
+      browse(arrows[event.key]);
+      return;
+    }
+    if (held && !page.running && !viewer.open && keyCode(event) !== null) {
+      event.preventDefault();
+      follow();
+      return;
+    }
     if (!keysForProgram(event)) return;
     const code = keyCode(event);
     if (code === null) return;
@@ -484,8 +557,23 @@
     event.preventDefault();
   });
 
+  // A key of the page: ESC always ends the run; after S any key shows the program's screen
+  // again; while looking back the program's keys are held back.
   function press(code) {
+    if (code !== 27 && (held || (screens.looked && !page.running))) {
+      follow();
+      return;
+    }
     if (!page.running) return;
+    if (code !== 27 && screens.looked) {
+      keyHeldBack = true;
+      describe();
+      return;
+    }
+    if (code === 27) {
+      current.escaped = true;
+      if (held || screens.looked) follow();
+    }
     if (!keyWanted) {
       typedAhead.push(code);
       return;
@@ -493,13 +581,44 @@
     const resolve = keyWanted;
     keyWanted = null;
     page.waiting = false;
-    if (code === 83 || code === 115) saveAsked = true;
+    if (code === 83 || code === 115) {
+      saveAsked = true;
+      held = true;
+      screens.at = screens.list.length - 1;
+    }
     drawStarted = performance.now();
     resolve(code);
+    describe();
+  }
+
+  // Back to the program's screen.
+  function follow() {
+    held = false;
+    keyHeldBack = false;
+    screens.at = null;
+    if (latest) paint(latest);
+    describe();
+  }
+
+  // Left and Right, Back and Forward: over the screens seen; at the program's screen Right
+  // is the next image.
+  function browse(step) {
+    const live = page.running && !page.waiting;
+    held = false;
+    keyHeldBack = false;
+    const moved = step < 0 ? screens.back(live) : screens.forward(live);
+    if (!moved) {
+      if (step > 0 && page.waiting) press(32);
+      return;
+    }
+    paint(screens.looked || latest);
+    describe();
   }
 
   for (const button of keyButtons)
     button.addEventListener('click', () => press(Number(button.dataset.key)));
+  byId('key-back').addEventListener('click', () => browse(-1));
+  byId('key-forward').addEventListener('click', () => browse(1));
   // A tap or click on the screen is the next image, as a key is.
   canvas.addEventListener('click', () => press(32));
 
@@ -547,6 +666,7 @@
     page.running = on;
     byId('machine').disabled = byId('option').disabled = byId('form').disabled = on;
     for (const button of keyButtons) button.disabled = !on;
+    byId('key-back').disabled = byId('key-forward').disabled = !on && screens.list.length === 0;
     again.disabled = !core || !choice || choice.files.length === 0;
   }
 
@@ -561,11 +681,16 @@
       return;
     }
     const files = runChoice.files;
+    let over = false;
     // Read before the lock: the controls of a disabled fieldset are not in its form's data.
     const { machine, args, form } = commandLine(files);
     current = { number: page.runs + 1, choice: runChoice, names: files.map((f) => f.name),
       discs: discArguments(files.map((f) => f.name)).filter((n) => discImage(n) || cueSheet(n)), reports: [],
-      files: new Map(), section: null, archive: '', image: 0, alpha: (form & 2) !== 0 };
+      files: new Map(), section: null, archive: '', image: 0, alpha: (form & 2) !== 0, escaped: false };
+    screens.clear();
+    held = false;
+    latest = null;
+    keyHeldBack = false;
     setRunning(true);
     page.pauses = page.redraws = 0;
     page.timings = [];
@@ -585,8 +710,7 @@
       await core.ccall('paclook_web_run', 'number',
         ['number', 'number', 'number', 'string', 'string', 'string'],
         [machine.kind, machine.board, form, inputDir, outputDir, args.join('\n')], { async: true });
-      canvas.setAttribute('aria-label', 'PC-98 screen at the end of the run');
-      setStatus('The run has ended. Choose or drop archives, or run them again.');
+      over = true;
     } catch (error) {
       // The module is of no further use after a failure inside it: a fresh one takes over.
       keyWanted = null;
@@ -601,6 +725,7 @@
       page.consoles.push(page.consoleBytes);
       page.waiting = false;
       setRunning(false);
+      if (over) describe();
       if (pending && core) {
         const next = pending;
         pending = null;
@@ -642,6 +767,22 @@
   fileInput.addEventListener('click', () => { fileInput.value = ''; });
   fileInput.addEventListener('change', () => { if (fileInput.files.length) choose(fileInput.files); });
   again.addEventListener('click', () => { if (choice && choice.files.length) start(choice); });
+  byId('examples').addEventListener('click', tryExamples);
+
+  // The project's example archives, beside the page in a script, loaded when first asked for.
+  function tryExamples() {
+    if (window.paclookExamples) {
+      choose(window.paclookExamples.map(({ name, base64 }) =>
+        new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name)));
+      return;
+    }
+    setStatus('Loading the examples…');
+    const script = document.createElement('script');
+    script.src = 'examples/examples.js';
+    script.onload = tryExamples;
+    script.onerror = () => setStatus('The examples are not beside this page.');
+    document.head.appendChild(script);
+  }
   // Files dropped anywhere on the page are taken: elsewhere the browser would open them.
   document.addEventListener('dragover', (event) => {
     event.preventDefault();

@@ -242,6 +242,16 @@ async function waitForDownloads(names) {
   return readFolder(downloads);
 }
 
+async function statusText() {
+  return page.evaluate(() => document.getElementById('status').textContent);
+}
+
+// S saved an image: the page holds it on the screen while the program waits at the next.
+async function waitForHold() {
+  await page.waitForFunction(() => paclookPage.holding && paclookPage.waiting &&
+    !/^Saving/.test(document.getElementById('status').textContent), { timeout: 60000 });
+}
+
 async function screenLabel() {
   return page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
 }
@@ -279,14 +289,14 @@ function checkGallery(pictures, files, what) {
 }
 
 // Each pause of a run against paclook-sim's, with the key of each pause pressed where the
-// focus is put: [key, selector to focus first or null].
+// focus is put: [key, selector to focus first or null]; atPause acts first.
 async function pressThrough(sim, keys, run = 0, atPause = async () => {}) {
   const differing = [];
   for (let pause = 1; pause <= keys.length; ++pause) {
     await waitForPause(pause, run);
+    await atPause(pause);
     const diff = await canvasDiffers(sim.pause(pause));
     if (diff) differing.push(`pause ${pause}: ${diff}`);
-    await atPause(pause);
     const [key, focus] = keys[pause - 1];
     if (focus) await page.focus(focus);
     await page.keyboard.press(key);
@@ -339,8 +349,17 @@ async function showBoard() {
   await settle('pc9821-board', '');
   await dropFiles({ [name]: example(name) });
   const differing = await pressThrough(sim, [['S', null], [' ', null], ['Escape', null]], 0, async (pause) => {
-    // --screenshot FILE: the whole page at the second pause, the first image saved, for the documentation.
-    if (pause === 2 && opt.screenshot) await page.screenshot({ path: opt.screenshot });
+    if (pause !== 2) return;
+    // The program went on after S; the page keeps the saved image with its name until a key.
+    await waitForHold();
+    const held = await canvasDiffers(sim.pause(1));
+    check(held === '' && /^Saved P084800\.bmp \(P0848\.PAC, image 1\)/.test(await statusText()) &&
+      await screenLabel() === `PC-98 screen: ${name}, image 1, saved P084800.bmp`,
+    `after S the saved image stays, named with its file: ${held} ${await statusText()}`);
+    // --screenshot FILE: the whole page with the first image saved, for the documentation.
+    if (opt.screenshot) await page.screenshot({ path: opt.screenshot });
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => !paclookPage.holding);
   });
   await waitForRun(1);
   const end = await canvasDiffers(sim.end());
@@ -592,15 +611,23 @@ async function badInput() {
 async function phone() {
   const names = ['P0848.PAC', 'P5DE8.PAC'];
   const files = Object.fromEntries(names.map((n) => [n, example(n)]));
-  const sim = simRun(folderWith('sim', files), 'pc9821', false, '  S \\e', ['*.*']);
+  const sim = simRun(folderWith('sim', files), 'pc9821', false, '  S\\e', ['*.*']);
   const linux = linuxRun(folderWith('linux', files), ['-c', '*.*']);
   const viewport = (width) => ({ width, height: 844, hasTouch: true, ...(firefox ? {} : { isMobile: true }) });
   await page.setViewport(viewport(390));
   await openPage();
   await chooseFiles(names.map((n) => path.join(examples, n)));
-  const actions = [['tap', '#screen'], ['tap', '#key-next'], ['tap', '#key-save'], ['tap', '#screen'], ['tap', '#key-end']];
+  // After Save the saved image stays until a tap, which shows the image the program went on to.
+  const actions = [['tap', '#screen'], ['tap', '#key-next'], ['tap', '#key-save'], ['tap', '#key-end']];
   const differing = [];
   for (let pause = 1; pause <= actions.length; ++pause) {
+    if (pause === 4) {
+      await waitForHold();
+      const held = await canvasDiffers(sim.pause(3));
+      if (held) differing.push(`held after Save: ${held}`);
+      await tap('#screen');
+      await page.waitForFunction(() => !paclookPage.holding);
+    }
     await waitForPause(pause);
     const diff = await canvasDiffers(sim.pause(pause));
     if (diff) differing.push(`pause ${pause}: ${diff}`);
@@ -618,7 +645,7 @@ async function phone() {
     await tap(actions[pause - 1][1]);
   }
   await waitForRun(1);
-  check(differing.length === 0, `5 pauses through taps on the screen, Next, Save and End equal paclook-sim's ` +
+  check(differing.length === 0, `4 pauses through taps on the screen, Next, Save, a tap and End equal paclook-sim's ` +
     differing.join('; '));
   checkConsole(await consoleOfPage(), sim.console, 'the phone');
   const saved = { 'P084802.bmp': linux.files['P084802.bmp'] };
@@ -658,6 +685,86 @@ async function midRun() {
   check(unlocked, 'machine and option are free again after the run');
 }
 
+// Three archives: space, then S at P0848.PAC's second image, held with its name; Left looks
+// back (a key for the program then is held back), Right on to the program's screen and, there,
+// on to the next image; ESC at P5DE8.PAC's first leaves PC3F0.PAC not reached. After the run,
+// Back and Forward go over the screens seen, the end last.
+async function browse() {
+  const names = ['P0848.PAC', 'P5DE8.PAC', 'PC3F0.PAC'];
+  const files = Object.fromEntries(names.map((n) => [n, example(n)]));
+  const sim = simRun(folderWith('sim', files), 'pc9821', false, ' S \\e', ['*.*']);
+  await openPage();
+  await settle('pc9821', '');
+  await chooseFiles(names.map((n) => path.join(examples, n)));
+  const differing = [];
+  const shows = async (picture, what) => {
+    const diff = await canvasDiffers(picture);
+    if (diff) differing.push(`${what}: ${diff}`);
+  };
+  await waitForPause(1);
+  await page.keyboard.press(' ');
+  await waitForPause(2);
+  await page.keyboard.press('S');
+  await waitForHold();
+  await shows(sim.pause(2), 'held after S');
+  const held = await statusText();
+  check(held.startsWith('Saved P084801.bmp (P0848.PAC, image 2)'), `the status names the saved image: ${held}`);
+  await page.keyboard.press('ArrowLeft');
+  await shows(sim.pause(1), 'Left from the held image');
+  check(/^Looking back at P0848\.PAC, image 1 \(1 of 3\)/.test(await statusText()), `Left looks back: ${await statusText()}`);
+  await page.keyboard.press(' ');
+  check(await page.evaluate(() => paclookPage.waiting && paclookPage.pauses === 3) &&
+    /^Key held back/.test(await statusText()), `a key while looking back is held back: ${await statusText()}`);
+  await page.keyboard.press('ArrowRight');
+  await shows(sim.pause(2), 'Right to the saved image');
+  check(/saved P084801\.bmp/.test(await screenLabel()), `the saved image is named with its file: ${await screenLabel()}`);
+  await page.keyboard.press('ArrowRight');
+  await shows(sim.pause(3), 'Right to the program\'s screen');
+  check(/^Showing P0848\.PAC, image 3/.test(await statusText()), `back at the program's screen: ${await statusText()}`);
+  await page.keyboard.press('ArrowRight');
+  await waitForPause(4);
+  await shows(sim.pause(4), 'Right at the program\'s screen, the next image');
+  await page.keyboard.press('Escape');
+  await waitForRun(1);
+  await shows(sim.end(), 'the end');
+  checkConsole(await consoleOfPage(), sim.console, 'browsing');
+  const notes = await chosenNotes();
+  check(notes.length === 3 && notes[2].endsWith('not reached: the run was ended') &&
+    notes.slice(0, 2).every((n) => n.endsWith('recognised as an archive')), `after ESC: ${notes.join(' | ')}`);
+  const title = await page.evaluate(() => document.querySelector('#saved .run h3').textContent);
+  check(title === 'Run 1 (3 archives): 1 file saved', `the run's title counts the files saved: ${title}`);
+
+  for (const [button, picture, what] of [['#key-back', sim.pause(4), 'Back'], ['#key-back', sim.pause(3), 'Back twice'],
+    ['#key-forward', sim.pause(4), 'Forward'], ['#key-forward', sim.end(), 'Forward to the end']]) {
+    await page.click(button);
+    await shows(picture, `after the run, ${what}`);
+  }
+  check(differing.length === 0, 'every screen looked at equals paclook-sim\'s ' + differing.join('; '));
+}
+
+// The button for a visitor without archives: pacgen's examples, beside the page byte for
+// byte as pacgen writes them, run as if chosen, served and opened as a file alike.
+async function tryExamples() {
+  const sim = simRun(folderWith('sim', allArchives()), 'pc9821', false, '\\e', ['*.*']);
+  const beside = fs.readdirSync(path.join(opt.site, 'examples')).filter((n) => n.endsWith('.PAC')).sort();
+  const same = beside.filter((n) => archives.includes(n) && fs.readFileSync(path.join(opt.site, 'examples', n)).equals(example(n)));
+  check(same.length === archives.length && beside.length === archives.length,
+    `the site's examples are pacgen's ${archives.length} archives: ${same.length} of ${beside.length} equal`);
+  for (const [url, runs] of [[undefined, 0], ['file://' + path.join(opt.site, 'index.html'), 0]]) {
+    await openPage(url);
+    await settle('pc9821', '');
+    await page.click('#examples');
+    await waitForPause(1, runs);
+    const diff = await canvasDiffers(sim.pause(1));
+    const notes = await chosenNotes();
+    check(diff === '' && notes.length === archives.length && notes[0].startsWith(`${archives[0]} ${example(archives[0]).length.toLocaleString('en')} bytes`),
+      `${url ? 'opened as a file' : 'served'}: the button runs the ${notes.length} examples, the first image as paclook-sim's ${diff}`);
+    await page.keyboard.press('Escape');
+    await waitForRun(runs + 1);
+    checkConsole(await consoleOfPage(), sim.console, 'the examples ended with ESC');
+  }
+}
+
 // axe-core before, during and after a run: no serious or critical violation; the
 // accessibility tree names the screen; the tab order follows the page; focus is visible.
 async function accessible() {
@@ -682,7 +789,7 @@ async function accessible() {
   const order = [];
   const rings = [];
   await page.evaluate(() => document.activeElement.blur());
-  const wanted = ['files', 'machine=pc9821', 'option=', 'form=bmp', 'alpha=1', 'palettes=1', 'screen', 'console'];
+  const wanted = ['files', 'examples', 'machine=pc9821', 'option=', 'form=bmp', 'alpha=1', 'palettes=1', 'screen', 'console'];
   for (let i = 0; i < wanted.length; ++i) {
     await page.keyboard.press('Tab');
     const [focused, ring] = await page.evaluate(() => {
@@ -699,12 +806,23 @@ async function accessible() {
   await chooseFiles([path.join(examples, name)]);
   for (const pause of [1, 2]) {
     await waitForPause(pause);
+    if (pause === 1) {
+      // The run put the focus on the screen after a click (the file dialog's): its ring shows all the same.
+      const ring = await page.evaluate(() => {
+        const style = getComputedStyle(document.activeElement);
+        return `${document.activeElement.id} ${style.outlineStyle} ${style.outlineWidth}`;
+      });
+      check(ring === 'screen solid 3px', `the focused screen shows its ring: ${ring}`);
+    }
     const found = await page.$(`aria/PC-98 screen: ${name}, image ${pause}`);
     check(found !== null && await found.evaluate((e) => e.id) === 'screen',
       `the accessibility tree names the screen "PC-98 screen: ${name}, image ${pause}"`);
     if (pause === 1) {
       await axe('during a run');
       await page.keyboard.press('S');
+      await waitForHold();
+      await axe('with the saved image held');
+      await page.keyboard.press(' ');
     }
   }
   await page.keyboard.press('Escape');
@@ -825,6 +943,8 @@ const scenarios = {
   'bad-input': badInput,
   phone,
   'mid-run': midRun,
+  browse,
+  examples: tryExamples,
   accessible,
   disc,
 };
