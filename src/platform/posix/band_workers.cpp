@@ -49,7 +49,8 @@ public:
     void run(Job& job) {
         std::unique_lock<std::mutex> lock(mutex_);
         job_ = &job;
-        wake_.notify_all();
+        // As many workers woken as there are bands beyond the caller's: waking one costs.
+        for (int i = 1; i < job.count; ++i) wake_.notify_one();
         take_bands(lock);
         done_.wait(lock, [&] { return job.left == 0; });
         job_ = nullptr;
