@@ -1,5 +1,6 @@
 #include "platform/posix/pictures_held.h"
 
+#include <exception>
 #include <map>
 #include <new>
 
@@ -38,9 +39,26 @@ bool picture_begin(const Stream* output, const std::string& host) {
     return true;
 }
 
+namespace {
+
+// Room for the whole BMP at its first bytes, as its header gives the file's size: growing
+// the record step by step would copy it and touch fresh pages each time.
+void reserve_whole(std::vector<uint8_t>& bmp, const uint8_t* bytes, size_t length) {
+    if (!bmp.empty() || length < 6) return;
+    uint32_t size = bytes[2] | bytes[3] << 8 | bytes[4] << 16 | (uint32_t)bytes[5] << 24;
+    try {
+        bmp.reserve(size);
+    } catch (const std::exception&) {
+        // Then it grows as it comes.
+    }
+}
+
+}  // namespace
+
 bool picture_take(const Stream* output, const uint8_t* bytes, size_t length) {
     try {
         std::vector<uint8_t>& bmp = held.at(output).bmp;
+        reserve_whole(bmp, bytes, length);
         bmp.insert(bmp.end(), bytes, bytes + length);
         return true;
     } catch (const std::bad_alloc&) {
