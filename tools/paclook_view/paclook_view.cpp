@@ -35,6 +35,9 @@ const std::string dash = " \xE2\x80\x94 ";  // an em dash between the title's pa
 constexpr char esc_code = 0x1B;
 constexpr char right_code = 0x0C;  // the PC-98's cursor right
 
+// The keys paclook takes as S at a wait (Ctrl+A gives 01h).
+bool is_save_key(char code) { return code == 's' || code == 'S' || code == 0x01; }
+
 struct Request {
     sim_tool::CommandLine line;
     view::WindowOptions window;
@@ -173,10 +176,9 @@ private:
         auto now = std::chrono::steady_clock::now();
         if (now - last_frame_ < frame_interval) return;
         last_frame_ = now;
-        if (!looking_) window_.show(machine_.hardware().picture());
+        if (!looking_ && !saved_screen_) window_.show(machine_.hardware().picture());
         take_saves();
         pump(0);
-        if (!keys_.empty()) note_saved_.clear();
         machine_.type_ahead(keys_);
         keys_.clear();
     }
@@ -190,18 +192,22 @@ private:
         waited_in_run_ = true;
         shown_tag_ = {console_.current_line(), console_.next_pause(), console_.lines_ended()};
         images_of_file_[shown_tag_.file] = shown_tag_.image;
-        if (!looking_) show_screen();  // before it is packed, which takes longer
+        if (!looking_ && !saved_screen_) show_screen();  // before it is packed, which takes longer
         history_.keep(machine_.hardware().picture(), shown_tag_);
         if (looking_ && *looking_ < history_.first()) {
             looking_ = history_.first();
             show_screen();
         }
+        if (saved_screen_ && *saved_screen_ < history_.first()) release_saved_screen();
         update_title();
         char name[32];
         std::snprintf(name, sizeof name, "pause-%02d.png", ++pauses_);
         snapshot(name, window_.shown());
         while (keys_.empty() && !closing_) pump(100);
-        note_saved_.clear();
+        if (is_save_key(keys_[0]) && !closing_) {
+            note_saved_.clear();
+            saved_screen_ = history_.end() - 1;  // paclook draws the next image behind it
+        }
         machine_.press_while_waiting(keys_.substr(0, 1));
         machine_.type_ahead(keys_.substr(1));
         keys_.clear();
@@ -215,6 +221,12 @@ private:
         window_.events(input, wait_ms);
         for (const SDL_Event& event : input.keys) {
             view::Action action = view::action_of(event, phase_ == Phase::ended);
+            // The next key after a save only takes the saved image away.
+            bool is_key = action != view::Action::paclook || !view::pc98_keys(event).empty();
+            if (saved_screen_ && is_key) {
+                release_saved_screen();
+                if (action == view::Action::paclook || action == view::Action::forward) continue;
+            }
             if (action != view::Action::paclook) {
                 act(action);
                 continue;
@@ -232,8 +244,15 @@ private:
             dropped_.insert(dropped_.end(), input.dropped.begin(), input.dropped.end());
             update_title();
         }
-        if (input.close && phase_ == Phase::ended) quit_ = true;
-        if (input.close && !closing_ && phase_ != Phase::ended) {
+        if (input.close) close();
+    }
+
+    // During a run paclook gets ESC, which puts its screen back and ends the run; the
+    // viewer ends after that.
+    void close() {
+        if (phase_ == Phase::ended) {
+            quit_ = true;
+        } else if (!closing_) {
             closing_ = true;
             keys_ += esc_code;  // held back by nothing: the run ends
         }
@@ -243,12 +262,14 @@ private:
         switch (action) {
         case view::Action::back: go_back(); break;
         case view::Action::forward: go_forward(); break;
+        case view::Action::first: go_to_first(); break;
+        case view::Action::last: go_to_last(); break;
         case view::Action::zoom_in: window_.zoom(+1); break;
         case view::Action::zoom_out: window_.zoom(-1); break;
         case view::Action::fit_desktop: window_.fit_desktop(); break;
         case view::Action::full_screen: window_.toggle_full_screen(); break;
         case view::Action::help: window_.toggle_help(view::help_lines()); break;
-        case view::Action::close: quit_ = true; break;
+        case view::Action::close: close(); break;
         case view::Action::paclook: break;
         }
     }
@@ -283,8 +304,32 @@ private:
         update_title();
     }
 
+    void release_saved_screen() {
+        saved_screen_.reset();
+        note_saved_.clear();
+        show_screen();
+        update_title();
+    }
+
+    void go_to_first() {
+        if (looking_limit() <= history_.first()) return;
+        looking_ = history_.first();
+        show_screen();
+        update_title();
+    }
+
+    void go_to_last() {
+        if (!looking_) return;
+        looking_.reset();
+        note_held_ = false;
+        show_screen();
+        update_title();
+    }
+
     void show_screen() {
-        if (looking_)
+        if (saved_screen_)
+            window_.show(history_.picture(*saved_screen_));
+        else if (looking_)
             window_.show(history_.picture(*looking_));
         else if (phase_ == Phase::ended && !history_.empty())
             window_.show(history_.picture(history_.end() - 1));
@@ -307,6 +352,9 @@ private:
             const view::ScreenTag& tag = history_.tag(*looking_);
             t = tag.archive + dash + "looking back: image " + std::to_string(tag.image) + " of " +
                 std::to_string(images_of_file_.at(tag.file));
+        } else if (saved_screen_) {
+            const view::ScreenTag& tag = history_.tag(*saved_screen_);
+            t = tag.archive + dash + "image " + std::to_string(tag.image);
         } else if (phase_ == Phase::ended) {
             t = "end of run" + dash + "Q or ESC to close";
         } else {
@@ -344,8 +392,9 @@ private:
     view::SaveWatch saves_;
 
     Phase phase_ = Phase::drawing;
-    std::optional<uint64_t> looking_;  // the screen looked back at; none: the newest
-    view::ScreenTag shown_tag_;        // the screen of the present wait
+    std::optional<uint64_t> looking_;       // the screen looked back at; none: the newest
+    std::optional<uint64_t> saved_screen_;  // after S: the screen saved, up to the next key
+    view::ScreenTag shown_tag_;             // the screen of the present wait
     std::map<int, int> images_of_file_;
     std::string keys_;  // for paclook, not yet given to the machine
     std::vector<std::string> dropped_;

@@ -1,6 +1,6 @@
-// Which image files (BMP or PNG) paclook writes in its output folder: the names it closes after writing
-// there, as the host's file system reports them (inotify), so that the viewer can say
-// what S saved under the very name the program chose.
+// Which image files (BMP or PNG) paclook writes in its output folder: the names it closes after
+// writing there, as the host's file system reports them (inotify), so that the viewer can say what
+// S saved under the very name the program chose.
 #pragma once
 #include <string>
 #include <vector>

@@ -296,7 +296,9 @@ void Window::handle(const SDL_Event& event, WindowInput& input) {
     switch (event.type) {
     case SDL_QUIT: input.close = true; break;
     case SDL_KEYDOWN:
-    case SDL_TEXTINPUT: input.keys.push_back(event); break;
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEWHEEL:
+    case SDL_MOUSEBUTTONDOWN: input.keys.push_back(event); break;
     case SDL_DROPFILE:
         input.dropped.push_back(event.drop.file);
         SDL_free(event.drop.file);

@@ -34,7 +34,7 @@ int fitting_scale(const sim::Picture& picture, bool square_pixels, int width, in
 
 // What came from the window since it was last asked.
 struct WindowInput {
-    std::vector<SDL_Event> keys;       // key presses and typed text, in order
+    std::vector<SDL_Event> keys;       // key presses, typed text, wheel and clicks, in order
     std::vector<std::string> dropped;  // files dropped on the window, as host paths
     bool close = false;                // the window was asked to close
 };

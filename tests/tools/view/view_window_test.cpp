@@ -65,8 +65,8 @@ TEST_F(ViewerTest, TheScaleFollowsTheKeysAResizeAndFullScreen) {
         int width, height, scale;
     } keys[] = {
         {"plus", 1280, 960, 2},
-        {"plus", 1400, 1100, 3},  // the window stops at the desktop; the
-                                  // middle is shown
+        {"equal", 1400, 1100, 3},  // the window stops at the desktop; the
+                                   // middle is shown
         {"minus", 1280, 960, 2},
         {"minus", 640, 480, 1},
         {"minus", 640, 480, 1},
@@ -87,9 +87,6 @@ TEST_F(ViewerTest, TheScaleFollowsTheKeysAResizeAndFullScreen) {
     EXPECT_TRUE(x->serve_full_screen(window, [&] { x->type_key(window, "F11"); }));
     EXPECT_TRUE(window_shows(window, expected_window(picture, 1)));
 
-    x->type_key(window, "Escape");
-    EXPECT_EQ(title_becomes(window, titled({"end of run", "Q or ESC to close"})),
-              titled({"end of run", "Q or ESC to close"}));
     x->type_key(window, "q");
     EXPECT_EQ(viewer->wait(), 0);
 }
@@ -108,20 +105,21 @@ TEST_F(ViewerTest, TheHelpComesAndGoesOverThePicture) {
         EXPECT_TRUE(window_shows(window, picture));
     }
     x->type_key(window, "Escape");
-    title_becomes(window, titled({"end of run", "Q or ESC to close"}));
-    x->type_key(window, "Escape");
     ASSERT_EQ(viewer->wait(), 0);
     std::string help;
     for (const std::string& line : view::help_lines()) help += line + "\n";
     EXPECT_EQ(viewer->err().rfind(help, 0), 0u) << viewer->err();
 }
 
-// Ctrl+A is the key code 1, which the program takes as S.
+// Ctrl+A is the key code 1, which the program takes as S. ESC closes the viewer at once,
+// after paclook has ended its run as at ESC.
 TEST_F(ViewerTest, SAndCtrlASaveTheConvertersBytesEscEndsWithTheScreenRestored) {
     std::string console = simulate({}, "\\x01s\\e", {"P0848.PAC"});
-    auto viewer = view({"--scale", "1", "--exit-at-end"}, {"P0848.PAC"});
+    auto viewer = view({"--scale", "1"}, {"P0848.PAC"});
     x->type_key(window_at_pause(*viewer, 1), "ctrl+a");
-    x->type_key(window_at_pause(*viewer, 2), "s");
+    std::string window = window_at_pause(*viewer, 2);
+    x->type_key(window, "space");  // takes the saved image away
+    x->type_key(window, "s");
     x->type_key(window_at_pause(*viewer, 3), "Escape");
     ASSERT_EQ(viewer->wait(), 0);
     EXPECT_EQ(viewer->out(), console);
