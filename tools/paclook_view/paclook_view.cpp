@@ -6,8 +6,10 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "paclook_view/view_bell.h"
 #include "paclook_view/view_console.h"
 #include "paclook_view/view_history.h"
+#include "paclook_view/view_inputs.h"
 #include "paclook_view/view_keyboard.h"
 #include "paclook_view/view_keys.h"
 #include "paclook_view/view_saves.h"
@@ -42,6 +45,7 @@ struct Request {
     sim_tool::CommandLine line;
     view::WindowOptions window;
     std::string snapshots;
+    std::string out;
     bool exit_at_end = false;
     bool png = false;
 };
@@ -62,6 +66,7 @@ Request parse(int argc, char** argv) {
                               r.exit_at_end),
         sim_tool::flag_option("--png", "S saves the image as a PNG file (NAME.png), not as a BMP",
                               r.png),
+        sim_tool::text_option("--out", "DIR", "where S saves; default the current folder", r.out),
         sim_tool::text_option("--snapshot", "DIR",
                               "the window at every wait (pause-NN.png), the monitor after the "
                               "run (end.png)",
@@ -93,7 +98,7 @@ public:
           bell_(window),
           console_(console),
           machine_(request.line.config),
-          words_(sim_tool::program_words(request.line.program_args, request.line.dir)) {}
+          words_(viewer_words(request, notes_)) {}
 
     // paclook's status once the viewer is done: that of the first run that failed.
     int run() {
@@ -108,13 +113,29 @@ public:
         machine_.on_activity([this] { drawing(); });
         machine_.on_poll([this] { drawing(); });
         machine_.on_wait([this] { waiting(); });
-        run_programs(sim_tool::program_runs(words_, request_.line.dir));
+        for (const std::string& note : notes_)
+            std::fprintf(stderr, "paclook-view: %s\n", note.c_str());
+        if (!notes_.empty()) status_ = 1;
+        window_.set_notes(notes_);
+        if (!words_.inputs.empty() || notes_.empty())
+            run_programs(sim_tool::program_runs(words_, request_.line.dir));
+        else
+            phase_ = Phase::ended;
         if (!request_.exit_at_end) stay();
         return status_;
     }
 
 private:
     enum class Phase { drawing, waiting, ended };
+
+    static sim_tool::ProgramWords viewer_words(const Request& request,
+                                               std::vector<std::string>& notes) {
+        sim_tool::ProgramWords words =
+            sim_tool::program_words(request.line.program_args, request.line.dir);
+        view::take_folders(words.inputs, notes);
+        view::choose_out_dir(words, request.out);
+        return words;
+    }
 
     void run_programs(const std::vector<sim_tool::ProgramRun>& runs) {
         phase_ = Phase::drawing;
@@ -129,6 +150,10 @@ private:
                 std::string reports;
                 TerminalText::for_descriptor(STDERR_FILENO).name_lines(result.reports, reports);
                 std::fputs(reports.c_str(), stderr);
+                std::string shown;
+                TerminalText("UTF-8").name_lines(result.reports, shown);
+                for (size_t at = 0, end; (end = shown.find('\n', at)) != shown.npos; at = end + 1)
+                    add_note(shown.substr(at, end - at));
                 if (status_ == 0 && result.end == sim::RunEnd::exited) status_ = result.status;
                 return !closing_;
             });
@@ -157,17 +182,18 @@ private:
     // The command line's option and output folder, with the dropped files and folders.
     std::vector<sim_tool::ProgramRun> runs_for(const std::vector<std::string>& paths) {
         sim_tool::ProgramWords words = words_;
-        words.inputs.clear();
-        for (const std::string& path : paths) {
-            std::error_code ignored;
-            words.inputs.push_back(std::filesystem::is_directory(path, ignored) ? path + "/*.PAC"
-                                                                                : path);
-        }
+        words.inputs = paths;
+        std::vector<std::string> notes;
+        view::take_folders(words.inputs, notes);
+        for (const std::string& note : notes) add_note(note);
+        if (words.inputs.empty()) return {};
         return sim_tool::program_runs(words, request_.line.dir);
     }
 
     void console_output(const char* bytes, size_t length, sim::ConsoleText kind) {
         int bells = console_.write(bytes, length, kind);
+        for (const std::string& name : console_.passed_over())
+            add_note(name + ": not an archive of this game; passed over");
         update_title();
         for (; bells > 0; --bells) bell_.ring();
     }
@@ -203,7 +229,11 @@ private:
         char name[32];
         std::snprintf(name, sizeof name, "pause-%02d.png", ++pauses_);
         snapshot(name, window_.shown());
-        while (keys_.empty() && !closing_) pump(100);
+        for (;;) {
+            while (keys_.empty() && !closing_) pump(100);
+            if (closing_ || !is_save_key(keys_[0]) || can_save()) break;
+            keys_.erase(0, 1);  // the image stays; the next key goes on
+        }
         if (is_save_key(keys_[0]) && !closing_) {
             note_saved_.clear();
             saved_screen_ = history_.end() - 1;  // paclook draws the next image behind it
@@ -223,6 +253,7 @@ private:
             view::Action action = view::action_of(event, phase_ == Phase::ended);
             // The next key after a save only takes the saved image away.
             bool is_key = action != view::Action::paclook || !view::pc98_keys(event).empty();
+            if (is_key) clear_notes();
             if (saved_screen_ && is_key) {
                 release_saved_screen();
                 if (action == view::Action::paclook || action == view::Action::forward) continue;
@@ -304,6 +335,29 @@ private:
         update_title();
     }
 
+    // paclook ends its run when a save fails; a folder it cannot write in is said here
+    // instead, and the run goes on.
+    bool can_save() {
+        if (access(out_dir_.c_str(), W_OK) == 0) return true;
+        add_note("cannot save in " + out_dir_ + ": " + std::strerror(errno));
+        return false;
+    }
+
+    void add_note(const std::string& note) {
+        if (note.rfind("paclook:", 0) != 0)
+            std::fprintf(stderr, "paclook-view: %s\n", note.c_str());
+        notes_.push_back(note);
+        window_.set_notes(notes_);
+        update_title();
+    }
+
+    void clear_notes() {
+        if (notes_.empty()) return;
+        notes_.clear();
+        window_.set_notes(notes_);
+        update_title();
+    }
+
     void release_saved_screen() {
         saved_screen_.reset();
         note_saved_.clear();
@@ -363,6 +417,7 @@ private:
             if (phase_ == Phase::waiting) t += dash + "image " + std::to_string(shown_tag_.image);
         }
         if (note_held_) t += dash + "key held back: Right returns to the newest screen";
+        if (!notes_.empty()) t += dash + notes_.back();
         if (!note_saved_.empty()) t += dash + note_saved_;
         if (!dropped_.empty() && phase_ != Phase::ended)
             t += dash + std::to_string(dropped_.size()) + " dropped, to run after this run";
@@ -387,6 +442,8 @@ private:
     view::Bell bell_;
     view::Console& console_;
     sim::Machine machine_;
+    std::vector<std::string> notes_;  // shown over the picture until the next key; before
+                                      // words_, which adds to it
     const sim_tool::ProgramWords words_;
     view::History history_;
     view::SaveWatch saves_;

@@ -223,10 +223,17 @@ void Window::toggle_help(const std::vector<std::string>& lines) {
     draw();
 }
 
+void Window::set_notes(const std::vector<std::string>& lines) {
+    if (lines == notes_) return;
+    notes_ = lines;
+    draw();
+}
+
 void Window::draw() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     shown_ = framed(picture_, scale_, square_pixels_, w, h);
+    if (!notes_.empty()) draw_notes();
     if (!help_.empty()) draw_help();
     put_on_screen();
 }
@@ -250,6 +257,24 @@ void Window::draw_help() {
     for (size_t i = 0; i < help_.size(); ++i)
         draw_text(shown_, left + pad * size, top + (pad + (int)i * cell_height) * size, help_[i],
                   size, i == 0 ? heading : text);
+}
+
+// The notes on a dark band across the top, in the font's double size where they fit: a
+// line of them is long, a file name and what happened to it.
+void Window::draw_notes() {
+    size_t columns = 0;
+    for (const std::string& line : notes_) columns = std::max(columns, line.size());
+    const int pad = 2;
+    int size = (int)columns * cell_width * 2 + 2 * pad * 2 <= shown_.width ? 2 : 1;
+    int band = std::min(shown_.height, ((int)notes_.size() * cell_height + 2 * pad) * size);
+    for (int y = 0; y < band; ++y)
+        for (int x = 0; x < shown_.width; ++x) {
+            uint8_t* p = &shown_.rgb[((size_t)y * shown_.width + x) * 3];
+            p[0] = 96, p[1] = 0, p[2] = 0;
+        }
+    const uint8_t text[3] = {255, 255, 255};
+    for (size_t i = 0; i < notes_.size(); ++i)
+        draw_text(shown_, pad * size, (pad + (int)i * cell_height) * size, notes_[i], size, text);
 }
 
 void Window::put_on_screen() {

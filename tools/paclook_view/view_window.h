@@ -56,6 +56,8 @@ public:
     void fit_desktop();
     void toggle_full_screen();
     void toggle_help(const std::vector<std::string>& lines);
+    // Lines over the top of the picture (what went wrong, what was passed over); none: empty.
+    void set_notes(const std::vector<std::string>& lines);
     int scale() const { return scale_; }
 
     void set_title(const std::string& utf8);
@@ -70,6 +72,7 @@ private:
     void resized_by_user(int width, int height);
     void draw();
     void draw_help();
+    void draw_notes();
     void put_on_screen();
     void handle(const SDL_Event& event, WindowInput& input);
     SDL_Rect desktop() const;
@@ -82,6 +85,7 @@ private:
     bool user_sized_ = false;  // the user chose the window's size: a new picture keeps it
     sim::Picture picture_;
     std::vector<std::string> help_;  // empty: no help shown
+    std::vector<std::string> notes_;
     png::RgbImage shown_;
     std::string title_;
     Uint32 flash_ends_ = 0;  // 0: the title is not flashing

@@ -175,13 +175,15 @@ TEST_F(ViewerTest, ADroppedArchiveRunsOnceTheRunHasEnded) {
 }
 
 TEST_F(ViewerTest, ArchivesAnywhereRunInTheirFolders) {
-    check_path_cases([&](const std::vector<std::string>& args, const std::string& folder) {
-        ToolProcess viewer({view_binary(),
-                            joined({"--exit-at-end"}, args),
-                            folder,
-                            {{"DISPLAY", x->display().c_str()}, {"WAYLAND_DISPLAY", nullptr}}},
-                           folder);
-        EXPECT_EQ(viewer.wait(), 0);
-        return viewer.out();
-    });
+    check_path_cases(
+        [&](const std::vector<std::string>& args, const std::string& folder) {
+            ToolProcess viewer({view_binary(),
+                                joined({"--exit-at-end"}, args),
+                                folder,
+                                {{"DISPLAY", x->display().c_str()}, {"WAYLAND_DISPLAY", nullptr}}},
+                               folder);
+            EXPECT_EQ(viewer.wait(), 0);
+            return viewer.out();
+        },
+        true);
 }
