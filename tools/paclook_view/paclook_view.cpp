@@ -298,6 +298,7 @@ private:
         case view::Action::zoom_in: window_.zoom(+1); break;
         case view::Action::zoom_out: window_.zoom(-1); break;
         case view::Action::fit_desktop: window_.fit_desktop(); break;
+        case view::Action::fit_image: window_.fit_image(); break;
         case view::Action::full_screen: window_.toggle_full_screen(); break;
         case view::Action::help: window_.toggle_help(view::help_lines()); break;
         case view::Action::close: close(); break;

@@ -18,6 +18,7 @@ enum class Action {
     zoom_in,      // the next whole-number scale
     zoom_out,     // the one before
     fit_desktop,  // the largest scale at which the whole screen fits the desktop
+    fit_image,    // the largest scale at which the image on the screen fits the desktop
     full_screen,  // full screen on or off
     help,         // the help over the picture on or off
     close,        // the viewer ends (once paclook's run has ended)

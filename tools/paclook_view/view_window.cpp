@@ -110,6 +110,22 @@ int fitting_scale(const sim::Picture& picture, bool square_pixels, int width, in
     return std::clamp(fit, 1, max_scale);
 }
 
+SDL_Rect image_box(const sim::Picture& picture, bool square_pixels) {
+    int half_w = 0, half_h = 0;  // from the middle, in screen pixels
+    for (int y = 0; y < picture.height; ++y) {
+        const uint8_t* row = picture.at(0, y);
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = row + (size_t)x * 3;
+            if (!p[0] && !p[1] && !p[2]) continue;
+            half_w = std::max({half_w, picture.width / 2 - x, x + 1 - picture.width / 2});
+            half_h = std::max({half_h, picture.height / 2 - y, y + 1 - picture.height / 2});
+        }
+    }
+    int shown_h = shown_height(picture.width, picture.height, square_pixels);
+    int w = 2 * half_w, h = (int)((int64_t)2 * half_h * shown_h / std::max(picture.height, 1));
+    return {(picture.width - w) / 2, (shown_h - h) / 2, w, h};
+}
+
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
     if (!open_display(error)) return nullptr;
     SDL_Rect desk{0, 0, 640, 480};
@@ -166,18 +182,22 @@ void Window::size_to_picture() {
     if (full_screen_) return draw();
     SDL_Rect desk = desktop();
     png::RgbImage whole = scaled(picture_, scale_, square_pixels_);
-    int w = std::min(whole.width, desk.w), h = std::min(whole.height, desk.h);
+    set_size_within(desk, whole.width, whole.height);
+    draw();
+}
+
+// The window at most as large as the desktop, moved into it where it would stand out.
+void Window::set_size_within(const SDL_Rect& desk, int width, int height) {
+    int w = std::min(width, desk.w), h = std::min(height, desk.h);
     int now_w = 0, now_h = 0;
     SDL_GetWindowSize(window_, &now_w, &now_h);
-    if (now_w != w || now_h != h) {
-        SDL_SetWindowSize(window_, w, h);
-        int x = 0, y = 0;
-        SDL_GetWindowPosition(window_, &x, &y);
-        int in_x = std::clamp(x, desk.x, desk.x + desk.w - w);
-        int in_y = std::clamp(y, desk.y, desk.y + desk.h - h);
-        if (in_x != x || in_y != y) SDL_SetWindowPosition(window_, in_x, in_y);
-    }
-    draw();
+    if (now_w == w && now_h == h) return;
+    SDL_SetWindowSize(window_, w, h);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    int in_x = std::clamp(x, desk.x, desk.x + desk.w - w);
+    int in_y = std::clamp(y, desk.y, desk.y + desk.h - h);
+    if (in_x != x || in_y != y) SDL_SetWindowPosition(window_, in_x, in_y);
 }
 
 void Window::resized_by_user(int width, int height) {
@@ -199,6 +219,17 @@ void Window::fit_desktop() {
     scale_ = fitting_scale(picture_, square_pixels_, desk.w, desk.h);
     user_sized_ = false;
     size_to_picture();
+}
+
+void Window::fit_image() {
+    SDL_Rect box = image_box(picture_, square_pixels_);
+    if (box.w == 0 || box.h == 0 || full_screen_) return fit_desktop();
+    SDL_Rect desk = desktop();
+    scale_ = std::clamp(std::min(desk.w / box.w, desk.h / box.h), 1, max_scale);
+    // The window keeps this size for the images after, as if the user had chosen it.
+    user_sized_ = true;
+    set_size_within(desk, box.w * scale_, box.h * scale_);
+    draw();
 }
 
 void Window::toggle_full_screen() {

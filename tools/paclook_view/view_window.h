@@ -31,6 +31,9 @@ png::RgbImage framed(const sim::Picture& picture, int scale, bool square_pixels,
 png::RgbImage scaled(const sim::Picture& picture, int scale, bool square_pixels);
 // The largest whole-number scale (at least 1) at which the picture fits width x height.
 int fitting_scale(const sim::Picture& picture, bool square_pixels, int width, int height);
+// The middle of the screen that holds all of it that is not black (paclook centres its
+// images), as the window shows it at scale 1; 0 x 0 for a black screen.
+SDL_Rect image_box(const sim::Picture& picture, bool square_pixels);
 
 // What came from the window since it was last asked.
 struct WindowInput {
@@ -54,6 +57,8 @@ public:
 
     void zoom(int step);  // +1 or -1
     void fit_desktop();
+    // The image on the screen, rather than the whole screen, as large as the desktop takes.
+    void fit_image();
     void toggle_full_screen();
     void toggle_help(const std::vector<std::string>& lines);
     // Lines over the top of the picture (what went wrong, what was passed over); none: empty.
@@ -69,6 +74,7 @@ public:
 private:
     Window(const WindowOptions& options, SDL_Window* window);
     void size_to_picture();
+    void set_size_within(const SDL_Rect& desk, int width, int height);
     void resized_by_user(int width, int height);
     void draw();
     void draw_help();

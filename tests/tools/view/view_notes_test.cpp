@@ -53,10 +53,13 @@ TEST_F(ViewerTest, FailuresAndNotesAreShownInTheWindow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto viewer = view({"--scale", "1"}, c.args);
-        std::string window;
-        ASSERT_TRUE(eventually([&] { return !(window = x->find_window(viewer->pid())).empty(); }));
-        EXPECT_EQ(title_becomes(window, c.title), c.title);
-        EXPECT_EQ(shows_a_note(x->read_window(window)), c.note);
+        // Looked for until it is up with its title: a window found too early may be none.
+        std::string window, title;
+        EXPECT_TRUE(eventually([&] {
+            window = x->find_window(viewer->pid(), 0);
+            return !window.empty() && (title = x->window_title(window)) == c.title;
+        })) << title;
+        EXPECT_TRUE(eventually([&] { return shows_a_note(x->read_window(window)) == c.note; }));
         x->type_key(window, "q");
         EXPECT_EQ(viewer->wait(), c.status) << viewer->err();
     }

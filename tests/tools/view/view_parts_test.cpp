@@ -187,6 +187,7 @@ TEST(ViewerKeys, EachKeyHasItsActionAndTheRestReachPaclook) {
         {"Home", key(SDLK_HOME), Action::first, Action::first},
         {"End", key(SDLK_END), Action::last, Action::last},
         {"=", text("="), Action::zoom_in, Action::zoom_in},
+        {"z", text("z"), Action::fit_image, Action::fit_image},
         {"wheel up", wheel(1), Action::back, Action::back},
         {"wheel down", wheel(-1), Action::forward, Action::forward},
         {"a sideways wheel", wheel(0), Action::paclook, Action::paclook},

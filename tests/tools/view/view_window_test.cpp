@@ -186,3 +186,29 @@ TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExits1) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(err.back(), '\n');
 }
+
+// Z fits the image that paclook centred, not the whole screen, to the desktop (1400 x 1100);
+// the window keeps that size for the next image.
+TEST_F(ViewerTest, ZFitsTheImageItselfToTheDesktop) {
+    simulate({}, " ", {"P0848.PAC"});
+    png::RgbImage screen = expected_window(simulated(1), 1);
+    int half_w = 0, half_h = 0;
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x) {
+            const uint8_t* p = &screen.rgb[((size_t)y * screen.width + x) * 3];
+            if (!p[0] && !p[1] && !p[2]) continue;
+            half_w = std::max({half_w, screen.width / 2 - x, x + 1 - screen.width / 2});
+            half_h = std::max({half_h, screen.height / 2 - y, y + 1 - screen.height / 2});
+        }
+    ASSERT_GT(half_w, 0);
+    int scale = std::min({1400 / (2 * half_w), 1100 / (2 * half_h), 8});
+    ASSERT_GT(scale, 2) << "an image smaller than the screen";
+    auto viewer = view({"--scale", "1"}, {"P0848.PAC"});
+    std::string window = window_at_pause(*viewer, 1);
+    x->type_key(window, "z");
+    EXPECT_TRUE(window_shows(
+        window, centred(expected_window(simulated(1), scale), std::min(2 * half_w * scale, 1400),
+                        std::min(2 * half_h * scale, 1100))));
+    x->type_key(window, "q");
+    EXPECT_EQ(viewer->wait(), 0);
+}
