@@ -164,6 +164,8 @@ SDL_Rect Window::desktop() const {
 }
 
 void Window::show(const sim::Picture& picture) {
+    // A machine that has run nothing yet has no picture: its monitor is black.
+    if (picture.width <= 0 || picture.height <= 0) return show(black_screen());
     bool reshaped = picture.width != picture_.width || picture.height != picture_.height;
     picture_ = picture;
     if (reshaped && !user_sized_ && !full_screen_)
