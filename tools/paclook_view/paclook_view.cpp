@@ -6,8 +6,10 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "paclook_view/view_bell.h"
 #include "paclook_view/view_console.h"
 #include "paclook_view/view_history.h"
+#include "paclook_view/view_inputs.h"
 #include "paclook_view/view_keyboard.h"
 #include "paclook_view/view_keys.h"
 #include "paclook_view/view_saves.h"
@@ -35,10 +38,14 @@ const std::string dash = " \xE2\x80\x94 ";  // an em dash between the title's pa
 constexpr char esc_code = 0x1B;
 constexpr char right_code = 0x0C;  // the PC-98's cursor right
 
+// The keys paclook takes as S at a wait (Ctrl+A gives 01h).
+bool is_save_key(char code) { return code == 's' || code == 'S' || code == 0x01; }
+
 struct Request {
     sim_tool::CommandLine line;
     view::WindowOptions window;
     std::string snapshots;
+    std::string out;
     bool exit_at_end = false;
     bool png = false;
 };
@@ -59,6 +66,7 @@ Request parse(int argc, char** argv) {
                               r.exit_at_end),
         sim_tool::flag_option("--png", "S saves the image as a PNG file (NAME.png), not as a BMP",
                               r.png),
+        sim_tool::text_option("--out", "DIR", "where S saves; default the current folder", r.out),
         sim_tool::text_option("--snapshot", "DIR",
                               "the window at every wait (pause-NN.png), the monitor after the "
                               "run (end.png)",
@@ -90,7 +98,7 @@ public:
           bell_(window),
           console_(console),
           machine_(request.line.config),
-          words_(sim_tool::program_words(request.line.program_args, request.line.dir)) {}
+          words_(viewer_words(request, notes_)) {}
 
     // paclook's status once the viewer is done: that of the first run that failed.
     int run() {
@@ -105,13 +113,29 @@ public:
         machine_.on_activity([this] { drawing(); });
         machine_.on_poll([this] { drawing(); });
         machine_.on_wait([this] { waiting(); });
-        run_programs(sim_tool::program_runs(words_, request_.line.dir));
+        for (const std::string& note : notes_)
+            std::fprintf(stderr, "paclook-view: %s\n", note.c_str());
+        if (!notes_.empty()) status_ = 1;
+        window_.set_notes(notes_);
+        if (!words_.inputs.empty() || notes_.empty())
+            run_programs(sim_tool::program_runs(words_, request_.line.dir));
+        else
+            phase_ = Phase::ended;
         if (!request_.exit_at_end) stay();
         return status_;
     }
 
 private:
     enum class Phase { drawing, waiting, ended };
+
+    static sim_tool::ProgramWords viewer_words(const Request& request,
+                                               std::vector<std::string>& notes) {
+        sim_tool::ProgramWords words =
+            sim_tool::program_words(request.line.program_args, request.line.dir);
+        view::take_folders(words.inputs, notes);
+        view::choose_out_dir(words, request.out);
+        return words;
+    }
 
     void run_programs(const std::vector<sim_tool::ProgramRun>& runs) {
         phase_ = Phase::drawing;
@@ -126,6 +150,10 @@ private:
                 std::string reports;
                 TerminalText::for_descriptor(STDERR_FILENO).name_lines(result.reports, reports);
                 std::fputs(reports.c_str(), stderr);
+                std::string shown;
+                TerminalText("UTF-8").name_lines(result.reports, shown);
+                for (size_t at = 0, end; (end = shown.find('\n', at)) != shown.npos; at = end + 1)
+                    add_note(shown.substr(at, end - at));
                 if (status_ == 0 && result.end == sim::RunEnd::exited) status_ = result.status;
                 return !closing_;
             });
@@ -154,17 +182,18 @@ private:
     // The command line's option and output folder, with the dropped files and folders.
     std::vector<sim_tool::ProgramRun> runs_for(const std::vector<std::string>& paths) {
         sim_tool::ProgramWords words = words_;
-        words.inputs.clear();
-        for (const std::string& path : paths) {
-            std::error_code ignored;
-            words.inputs.push_back(std::filesystem::is_directory(path, ignored) ? path + "/*.PAC"
-                                                                                : path);
-        }
+        words.inputs = paths;
+        std::vector<std::string> notes;
+        view::take_folders(words.inputs, notes);
+        for (const std::string& note : notes) add_note(note);
+        if (words.inputs.empty()) return {};
         return sim_tool::program_runs(words, request_.line.dir);
     }
 
     void console_output(const char* bytes, size_t length, sim::ConsoleText kind) {
         int bells = console_.write(bytes, length, kind);
+        for (const std::string& name : console_.passed_over())
+            add_note(name + ": not an archive of this game; passed over");
         update_title();
         for (; bells > 0; --bells) bell_.ring();
     }
@@ -173,10 +202,9 @@ private:
         auto now = std::chrono::steady_clock::now();
         if (now - last_frame_ < frame_interval) return;
         last_frame_ = now;
-        if (!looking_) window_.show(machine_.hardware().picture());
+        if (!looking_ && !saved_screen_) window_.show(machine_.hardware().picture());
         take_saves();
         pump(0);
-        if (!keys_.empty()) note_saved_.clear();
         machine_.type_ahead(keys_);
         keys_.clear();
     }
@@ -190,18 +218,26 @@ private:
         waited_in_run_ = true;
         shown_tag_ = {console_.current_line(), console_.next_pause(), console_.lines_ended()};
         images_of_file_[shown_tag_.file] = shown_tag_.image;
-        if (!looking_) show_screen();  // before it is packed, which takes longer
+        if (!looking_ && !saved_screen_) show_screen();  // before it is packed, which takes longer
         history_.keep(machine_.hardware().picture(), shown_tag_);
         if (looking_ && *looking_ < history_.first()) {
             looking_ = history_.first();
             show_screen();
         }
+        if (saved_screen_ && *saved_screen_ < history_.first()) release_saved_screen();
         update_title();
         char name[32];
         std::snprintf(name, sizeof name, "pause-%02d.png", ++pauses_);
         snapshot(name, window_.shown());
-        while (keys_.empty() && !closing_) pump(100);
-        note_saved_.clear();
+        for (;;) {
+            while (keys_.empty() && !closing_) pump(100);
+            if (closing_ || !is_save_key(keys_[0]) || can_save()) break;
+            keys_.erase(0, 1);  // the image stays; the next key goes on
+        }
+        if (is_save_key(keys_[0]) && !closing_) {
+            note_saved_.clear();
+            saved_screen_ = history_.end() - 1;  // paclook draws the next image behind it
+        }
         machine_.press_while_waiting(keys_.substr(0, 1));
         machine_.type_ahead(keys_.substr(1));
         keys_.clear();
@@ -215,6 +251,13 @@ private:
         window_.events(input, wait_ms);
         for (const SDL_Event& event : input.keys) {
             view::Action action = view::action_of(event, phase_ == Phase::ended);
+            // The next key after a save only takes the saved image away.
+            bool is_key = action != view::Action::paclook || !view::pc98_keys(event).empty();
+            if (is_key) clear_notes();
+            if (saved_screen_ && is_key) {
+                release_saved_screen();
+                if (action == view::Action::paclook || action == view::Action::forward) continue;
+            }
             if (action != view::Action::paclook) {
                 act(action);
                 continue;
@@ -232,8 +275,15 @@ private:
             dropped_.insert(dropped_.end(), input.dropped.begin(), input.dropped.end());
             update_title();
         }
-        if (input.close && phase_ == Phase::ended) quit_ = true;
-        if (input.close && !closing_ && phase_ != Phase::ended) {
+        if (input.close) close();
+    }
+
+    // During a run paclook gets ESC, which puts its screen back and ends the run; the
+    // viewer ends after that.
+    void close() {
+        if (phase_ == Phase::ended) {
+            quit_ = true;
+        } else if (!closing_) {
             closing_ = true;
             keys_ += esc_code;  // held back by nothing: the run ends
         }
@@ -243,12 +293,15 @@ private:
         switch (action) {
         case view::Action::back: go_back(); break;
         case view::Action::forward: go_forward(); break;
+        case view::Action::first: go_to_first(); break;
+        case view::Action::last: go_to_last(); break;
         case view::Action::zoom_in: window_.zoom(+1); break;
         case view::Action::zoom_out: window_.zoom(-1); break;
         case view::Action::fit_desktop: window_.fit_desktop(); break;
+        case view::Action::fit_image: window_.fit_image(); break;
         case view::Action::full_screen: window_.toggle_full_screen(); break;
         case view::Action::help: window_.toggle_help(view::help_lines()); break;
-        case view::Action::close: quit_ = true; break;
+        case view::Action::close: close(); break;
         case view::Action::paclook: break;
         }
     }
@@ -283,8 +336,55 @@ private:
         update_title();
     }
 
+    // paclook ends its run when a save fails; a folder it cannot write in is said here
+    // instead, and the run goes on.
+    bool can_save() {
+        if (access(out_dir_.c_str(), W_OK) == 0) return true;
+        add_note("cannot save in " + out_dir_ + ": " + std::strerror(errno));
+        return false;
+    }
+
+    void add_note(const std::string& note) {
+        if (note.rfind("paclook:", 0) != 0)
+            std::fprintf(stderr, "paclook-view: %s\n", note.c_str());
+        notes_.push_back(note);
+        window_.set_notes(notes_);
+        update_title();
+    }
+
+    void clear_notes() {
+        if (notes_.empty()) return;
+        notes_.clear();
+        window_.set_notes(notes_);
+        update_title();
+    }
+
+    void release_saved_screen() {
+        saved_screen_.reset();
+        note_saved_.clear();
+        show_screen();
+        update_title();
+    }
+
+    void go_to_first() {
+        if (looking_limit() <= history_.first()) return;
+        looking_ = history_.first();
+        show_screen();
+        update_title();
+    }
+
+    void go_to_last() {
+        if (!looking_) return;
+        looking_.reset();
+        note_held_ = false;
+        show_screen();
+        update_title();
+    }
+
     void show_screen() {
-        if (looking_)
+        if (saved_screen_)
+            window_.show(history_.picture(*saved_screen_));
+        else if (looking_)
             window_.show(history_.picture(*looking_));
         else if (phase_ == Phase::ended && !history_.empty())
             window_.show(history_.picture(history_.end() - 1));
@@ -307,6 +407,9 @@ private:
             const view::ScreenTag& tag = history_.tag(*looking_);
             t = tag.archive + dash + "looking back: image " + std::to_string(tag.image) + " of " +
                 std::to_string(images_of_file_.at(tag.file));
+        } else if (saved_screen_) {
+            const view::ScreenTag& tag = history_.tag(*saved_screen_);
+            t = tag.archive + dash + "image " + std::to_string(tag.image);
         } else if (phase_ == Phase::ended) {
             t = "end of run" + dash + "Q or ESC to close";
         } else {
@@ -315,6 +418,7 @@ private:
             if (phase_ == Phase::waiting) t += dash + "image " + std::to_string(shown_tag_.image);
         }
         if (note_held_) t += dash + "key held back: Right returns to the newest screen";
+        if (!notes_.empty()) t += dash + notes_.back();
         if (!note_saved_.empty()) t += dash + note_saved_;
         if (!dropped_.empty() && phase_ != Phase::ended)
             t += dash + std::to_string(dropped_.size()) + " dropped, to run after this run";
@@ -339,13 +443,16 @@ private:
     view::Bell bell_;
     view::Console& console_;
     sim::Machine machine_;
+    std::vector<std::string> notes_;  // shown over the picture until the next key; before
+                                      // words_, which adds to it
     const sim_tool::ProgramWords words_;
     view::History history_;
     view::SaveWatch saves_;
 
     Phase phase_ = Phase::drawing;
-    std::optional<uint64_t> looking_;  // the screen looked back at; none: the newest
-    view::ScreenTag shown_tag_;        // the screen of the present wait
+    std::optional<uint64_t> looking_;       // the screen looked back at; none: the newest
+    std::optional<uint64_t> saved_screen_;  // after S: the screen saved, up to the next key
+    view::ScreenTag shown_tag_;             // the screen of the present wait
     std::map<int, int> images_of_file_;
     std::string keys_;  // for paclook, not yet given to the machine
     std::vector<std::string> dropped_;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/posix/terminal_text.h"
 #include "platform/sim/machine.h"
@@ -22,11 +23,19 @@ public:
     int next_pause() { return ++pauses_; }
     // How many lines have ended: which line, and so which file, is being shown.
     int lines_ended() const { return lines_ended_; }
+    // The files that paclook has passed over as no archive of its game since the last
+    // call, in UTF-8.
+    std::vector<std::string> passed_over();
 
 private:
+    void note_unsupported();
+
     TerminalText terminal_;
     TerminalText title_{"UTF-8"};
     std::string line_;  // UTF-8
+    std::string name_;  // the file of the current line, UTF-8
+    std::string raw_;   // the current line's program text, as paclook wrote it
+    std::vector<std::string> passed_over_;
     int pauses_ = 0;
     int lines_ended_ = 0;
 };

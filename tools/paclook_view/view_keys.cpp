@@ -8,26 +8,46 @@ namespace view {
 const std::vector<KeyRow>& key_table() {
     static const std::vector<KeyRow> rows = {
         {Action::back,
-         "Left, PageUp, Backspace",
+         "Left, PageUp, Backspace, wheel up, right click",
          "back one screen",
          {SDLK_LEFT, SDLK_PAGEUP, SDLK_BACKSPACE},
+         -1,
+         SDL_BUTTON_RIGHT,
          "",
          false},
         {Action::forward,
-         "Right, PageDown",
+         "Right, PageDown, wheel down, click",
          "forward one screen; at the newest, the next image",
          {SDLK_RIGHT, SDLK_PAGEDOWN},
+         +1,
+         SDL_BUTTON_LEFT,
          "",
          false},
-        {Action::zoom_in, "+", "zoom in: the next whole-number scale", {}, "+", false},
-        {Action::zoom_out, "-", "zoom out", {}, "-", false},
-        {Action::fit_desktop, "0", "the largest scale that fits the desktop", {}, "0", false},
-        {Action::full_screen, "F, F11", "full screen on or off", {SDLK_F11}, "fF", false},
-        {Action::help, "F1, ?", "this help on or off", {SDLK_F1}, "?", false},
-        {Action::close, "Q, ESC", "after the run: close the viewer", {SDLK_ESCAPE}, "qQ", true},
-        {Action::paclook, "S", "paclook: save the image shown as BMP", {}, "", false},
-        {Action::paclook, "ESC", "paclook: end the run", {}, "", false},
-        {Action::paclook, "any other key", "paclook: the next image", {}, "", false},
+        {Action::first, "Home", "the first screen kept", {SDLK_HOME}, 0, 0, "", false},
+        {Action::last, "End", "the newest screen", {SDLK_END}, 0, 0, "", false},
+        {Action::zoom_in, "+, =", "zoom in: the next whole-number scale", {}, 0, 0, "+=", false},
+        {Action::zoom_out, "-", "zoom out", {}, 0, 0, "-", false},
+        {Action::fit_desktop, "0", "the largest scale that fits the desktop", {}, 0, 0, "0", false},
+        {Action::fit_image,
+         "Z",
+         "the image itself as large as the desktop takes",
+         {},
+         0,
+         0,
+         "zZ",
+         false},
+        {Action::full_screen, "F, F11", "full screen on or off", {SDLK_F11}, 0, 0, "fF", false},
+        {Action::help, "F1, ?", "this help on or off", {SDLK_F1}, 0, 0, "?", false},
+        {Action::close,
+         "Q, ESC",
+         "close the viewer; paclook ends its run as at ESC",
+         {SDLK_ESCAPE},
+         0,
+         0,
+         "qQ",
+         false},
+        {Action::paclook, "S", "paclook: save the image shown as BMP", {}, 0, 0, "", false},
+        {Action::paclook, "any other key", "paclook: the next image", {}, 0, 0, "", false},
     };
     return rows;
 }
@@ -41,7 +61,14 @@ Action action_of(const SDL_Event& event, bool run_over) {
         // Typed text is one character here: the signs and letters the table names.
         bool typed = event.type == SDL_TEXTINPUT && event.text.text[0] != '\0' &&
                      event.text.text[1] == '\0' && std::strchr(row.typed, event.text.text[0]);
-        if (pressed || typed) return row.action;
+        // SDL's wheel is positive away from the user, which is back.
+        bool wheel = event.type == SDL_MOUSEWHEEL && row.wheel != 0 &&
+                     (event.wheel.y > 0   ? -1
+                      : event.wheel.y < 0 ? +1
+                                          : 0) == row.wheel;
+        bool clicked = event.type == SDL_MOUSEBUTTONDOWN && row.button != 0 &&
+                       event.button.button == row.button;
+        if (pressed || typed || wheel || clicked) return row.action;
     }
     return Action::paclook;
 }

@@ -13,9 +13,12 @@ namespace view {
 enum class Action {
     back,         // the screen shown before
     forward,      // the screen shown after; at the newest, the next image
+    first,        // the oldest screen kept
+    last,         // the newest screen
     zoom_in,      // the next whole-number scale
     zoom_out,     // the one before
     fit_desktop,  // the largest scale at which the whole screen fits the desktop
+    fit_image,    // the largest scale at which the image on the screen fits the desktop
     full_screen,  // full screen on or off
     help,         // the help over the picture on or off
     close,        // the viewer ends (once paclook's run has ended)
@@ -27,6 +30,8 @@ struct KeyRow {
     const char* keys;  // as the help names them
     const char* does;
     std::vector<SDL_Keycode> pressed;  // keys that type no text
+    int wheel;                         // the wheel turned: -1 away, +1 towards the user, 0 none
+    Uint8 button;                      // a mouse button clicked, 0 for none
     const char* typed;                 // characters typed ("" for none)
     bool after_run_only;               // the viewer's only once paclook's run has ended
 };
@@ -34,7 +39,7 @@ struct KeyRow {
 // The viewer's keys first, then paclook's (Action::paclook), in the order the help lists them.
 const std::vector<KeyRow>& key_table();
 
-// What an event is to the viewer: one of its actions, or Action::paclook. `run_over`:
+// What a key or mouse event is to the viewer: one of its actions, or Action::paclook. `run_over`:
 // paclook's run has ended.
 Action action_of(const SDL_Event& event, bool run_over);
 

@@ -110,6 +110,22 @@ int fitting_scale(const sim::Picture& picture, bool square_pixels, int width, in
     return std::clamp(fit, 1, max_scale);
 }
 
+SDL_Rect image_box(const sim::Picture& picture, bool square_pixels) {
+    int half_w = 0, half_h = 0;  // from the middle, in screen pixels
+    for (int y = 0; y < picture.height; ++y) {
+        const uint8_t* row = picture.at(0, y);
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = row + (size_t)x * 3;
+            if (!p[0] && !p[1] && !p[2]) continue;
+            half_w = std::max({half_w, picture.width / 2 - x, x + 1 - picture.width / 2});
+            half_h = std::max({half_h, picture.height / 2 - y, y + 1 - picture.height / 2});
+        }
+    }
+    int shown_h = shown_height(picture.width, picture.height, square_pixels);
+    int w = 2 * half_w, h = (int)((int64_t)2 * half_h * shown_h / std::max(picture.height, 1));
+    return {(picture.width - w) / 2, (shown_h - h) / 2, w, h};
+}
+
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
     if (!open_display(error)) return nullptr;
     SDL_Rect desk{0, 0, 640, 480};
@@ -148,6 +164,8 @@ SDL_Rect Window::desktop() const {
 }
 
 void Window::show(const sim::Picture& picture) {
+    // A machine that has run nothing yet has no picture: its monitor is black.
+    if (picture.width <= 0 || picture.height <= 0) return show(black_screen());
     bool reshaped = picture.width != picture_.width || picture.height != picture_.height;
     picture_ = picture;
     if (reshaped && !user_sized_ && !full_screen_)
@@ -166,18 +184,22 @@ void Window::size_to_picture() {
     if (full_screen_) return draw();
     SDL_Rect desk = desktop();
     png::RgbImage whole = scaled(picture_, scale_, square_pixels_);
-    int w = std::min(whole.width, desk.w), h = std::min(whole.height, desk.h);
+    set_size_within(desk, whole.width, whole.height);
+    draw();
+}
+
+// The window at most as large as the desktop, moved into it where it would stand out.
+void Window::set_size_within(const SDL_Rect& desk, int width, int height) {
+    int w = std::min(width, desk.w), h = std::min(height, desk.h);
     int now_w = 0, now_h = 0;
     SDL_GetWindowSize(window_, &now_w, &now_h);
-    if (now_w != w || now_h != h) {
-        SDL_SetWindowSize(window_, w, h);
-        int x = 0, y = 0;
-        SDL_GetWindowPosition(window_, &x, &y);
-        int in_x = std::clamp(x, desk.x, desk.x + desk.w - w);
-        int in_y = std::clamp(y, desk.y, desk.y + desk.h - h);
-        if (in_x != x || in_y != y) SDL_SetWindowPosition(window_, in_x, in_y);
-    }
-    draw();
+    if (now_w == w && now_h == h) return;
+    SDL_SetWindowSize(window_, w, h);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    int in_x = std::clamp(x, desk.x, desk.x + desk.w - w);
+    int in_y = std::clamp(y, desk.y, desk.y + desk.h - h);
+    if (in_x != x || in_y != y) SDL_SetWindowPosition(window_, in_x, in_y);
 }
 
 void Window::resized_by_user(int width, int height) {
@@ -199,6 +221,17 @@ void Window::fit_desktop() {
     scale_ = fitting_scale(picture_, square_pixels_, desk.w, desk.h);
     user_sized_ = false;
     size_to_picture();
+}
+
+void Window::fit_image() {
+    SDL_Rect box = image_box(picture_, square_pixels_);
+    if (box.w == 0 || box.h == 0 || full_screen_) return fit_desktop();
+    SDL_Rect desk = desktop();
+    scale_ = std::clamp(std::min(desk.w / box.w, desk.h / box.h), 1, max_scale);
+    // The window keeps this size for the images after, as if the user had chosen it.
+    user_sized_ = true;
+    set_size_within(desk, box.w * scale_, box.h * scale_);
+    draw();
 }
 
 void Window::toggle_full_screen() {
@@ -223,10 +256,17 @@ void Window::toggle_help(const std::vector<std::string>& lines) {
     draw();
 }
 
+void Window::set_notes(const std::vector<std::string>& lines) {
+    if (lines == notes_) return;
+    notes_ = lines;
+    draw();
+}
+
 void Window::draw() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     shown_ = framed(picture_, scale_, square_pixels_, w, h);
+    if (!notes_.empty()) draw_notes();
     if (!help_.empty()) draw_help();
     put_on_screen();
 }
@@ -250,6 +290,24 @@ void Window::draw_help() {
     for (size_t i = 0; i < help_.size(); ++i)
         draw_text(shown_, left + pad * size, top + (pad + (int)i * cell_height) * size, help_[i],
                   size, i == 0 ? heading : text);
+}
+
+// The notes on a dark band across the top, in the font's double size where they fit: a
+// line of them is long, a file name and what happened to it.
+void Window::draw_notes() {
+    size_t columns = 0;
+    for (const std::string& line : notes_) columns = std::max(columns, line.size());
+    const int pad = 2;
+    int size = (int)columns * cell_width * 2 + 2 * pad * 2 <= shown_.width ? 2 : 1;
+    int band = std::min(shown_.height, ((int)notes_.size() * cell_height + 2 * pad) * size);
+    for (int y = 0; y < band; ++y)
+        for (int x = 0; x < shown_.width; ++x) {
+            uint8_t* p = &shown_.rgb[((size_t)y * shown_.width + x) * 3];
+            p[0] = 96, p[1] = 0, p[2] = 0;
+        }
+    const uint8_t text[3] = {255, 255, 255};
+    for (size_t i = 0; i < notes_.size(); ++i)
+        draw_text(shown_, pad * size, (pad + (int)i * cell_height) * size, notes_[i], size, text);
 }
 
 void Window::put_on_screen() {
@@ -296,7 +354,9 @@ void Window::handle(const SDL_Event& event, WindowInput& input) {
     switch (event.type) {
     case SDL_QUIT: input.close = true; break;
     case SDL_KEYDOWN:
-    case SDL_TEXTINPUT: input.keys.push_back(event); break;
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEWHEEL:
+    case SDL_MOUSEBUTTONDOWN: input.keys.push_back(event); break;
     case SDL_DROPFILE:
         input.dropped.push_back(event.drop.file);
         SDL_free(event.drop.file);

@@ -31,10 +31,13 @@ png::RgbImage framed(const sim::Picture& picture, int scale, bool square_pixels,
 png::RgbImage scaled(const sim::Picture& picture, int scale, bool square_pixels);
 // The largest whole-number scale (at least 1) at which the picture fits width x height.
 int fitting_scale(const sim::Picture& picture, bool square_pixels, int width, int height);
+// The middle of the screen that holds all of it that is not black (paclook centres its
+// images), as the window shows it at scale 1; 0 x 0 for a black screen.
+SDL_Rect image_box(const sim::Picture& picture, bool square_pixels);
 
 // What came from the window since it was last asked.
 struct WindowInput {
-    std::vector<SDL_Event> keys;       // key presses and typed text, in order
+    std::vector<SDL_Event> keys;       // key presses, typed text, wheel and clicks, in order
     std::vector<std::string> dropped;  // files dropped on the window, as host paths
     bool close = false;                // the window was asked to close
 };
@@ -54,8 +57,12 @@ public:
 
     void zoom(int step);  // +1 or -1
     void fit_desktop();
+    // The image on the screen, rather than the whole screen, as large as the desktop takes.
+    void fit_image();
     void toggle_full_screen();
     void toggle_help(const std::vector<std::string>& lines);
+    // Lines over the top of the picture (what went wrong, what was passed over); none: empty.
+    void set_notes(const std::vector<std::string>& lines);
     int scale() const { return scale_; }
 
     void set_title(const std::string& utf8);
@@ -67,9 +74,11 @@ public:
 private:
     Window(const WindowOptions& options, SDL_Window* window);
     void size_to_picture();
+    void set_size_within(const SDL_Rect& desk, int width, int height);
     void resized_by_user(int width, int height);
     void draw();
     void draw_help();
+    void draw_notes();
     void put_on_screen();
     void handle(const SDL_Event& event, WindowInput& input);
     SDL_Rect desktop() const;
@@ -82,6 +91,7 @@ private:
     bool user_sized_ = false;  // the user chose the window's size: a new picture keeps it
     sim::Picture picture_;
     std::vector<std::string> help_;  // empty: no help shown
+    std::vector<std::string> notes_;
     png::RgbImage shown_;
     std::string title_;
     Uint32 flash_ends_ = 0;  // 0: the title is not flashing

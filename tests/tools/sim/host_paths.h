@@ -1,6 +1,7 @@
 // The host paths that the simulator's tools take as the shell gives them, as one table for
 // both: each case converts (-c) from a folder `work` beside the archives' folders and says
-// where the BMP files must be.
+// where the BMP files must be. Without an output folder paclook-sim writes them in each
+// archive's folder, paclook-view in the folder it was started in.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ struct PathCase {
     const char* what;
     std::vector<std::string> args;      // "@" stands for the test folder's absolute path
     std::vector<std::string> archives;  // where each archive's three BMP files must be
+    bool names_out_dir = false;
 };
 
 inline const PathCase path_cases[] = {
@@ -28,8 +30,12 @@ inline const PathCase path_cases[] = {
      {"game/A", "other/C"}},
     {"an output folder from the archive's folder",
      {"--", "-c", "../game/A.PAC", "out"},
-     {"game/out/A"}},
-    {"an absolute output folder", {"--", "-c", "../game/A.PAC", "@/work/out"}, {"work/out/A"}},
+     {"game/out/A"},
+     true},
+    {"an absolute output folder",
+     {"--", "-c", "../game/A.PAC", "@/work/out"},
+     {"work/out/A"},
+     true},
     {"--dir, with an absolute path into another folder",
      {"--dir", "../other", "--", "-c", "@/game/A.PAC"},
      {"other/A"}},
@@ -49,7 +55,8 @@ inline std::vector<std::string> bmps_below(const std::string& folder) {
 // Runs every case with the tool that `start` starts (its arguments, its working folder) and
 // checks the files; `start` returns the tool's output once it has ended.
 inline void check_path_cases(
-    const std::function<std::string(const std::vector<std::string>&, const std::string&)>& start) {
+    const std::function<std::string(const std::vector<std::string>&, const std::string&)>& start,
+    bool to_start_folder = false) {
     for (const PathCase& c : path_cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
@@ -64,8 +71,11 @@ inline void check_path_cases(
             args.push_back(a);
         }
         std::vector<std::string> bmps;
-        for (const std::string& archive : c.archives)
+        for (std::string archive : c.archives) {
+            if (to_start_folder && !c.names_out_dir)
+                archive = "work/" + archive.substr(archive.rfind('/') + 1);
             for (const char* n : {"00", "01", "02"}) bmps.push_back(archive + n + ".bmp");
+        }
         std::string console = start(args, dir / "work");
         EXPECT_EQ(bmps_below(dir.path()), bmps) << console;
     }

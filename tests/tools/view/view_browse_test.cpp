@@ -46,7 +46,7 @@ TEST_F(ViewerTest, BackAndForwardShowTheEarlierScreensThenSSavesTheNewest) {
         EXPECT_TRUE(window_shows(window, expected_window(simulated(step.screen), 1)));
     }
     x->type_key(window, "s");
-    std::string saved = titled({"end of run", "Q or ESC to close", "saved P084802.bmp"});
+    std::string saved = titled({"P0848.PAC", "image 3", "saved P084802.bmp"});
     EXPECT_EQ(title_becomes(window, saved), saved);
     x->type_key(window, "q");
     ASSERT_EQ(viewer->wait(), 0);
@@ -61,16 +61,71 @@ TEST_F(ViewerTest, BackAndForwardShowTheEarlierScreensThenSSavesTheNewest) {
     EXPECT_FALSE(dir.exists("P084801.bmp"));
 }
 
-// The title names the archive and the image, says what S saved until the next key, and
-// once the run is over the window stays on its last screen until Q or ESC.
-TEST_F(ViewerTest, TitlesSayWhereTheRunIsAndTheWindowStaysAtTheEnd) {
+// Home and End, the wheel and the clicks browse as the keys do; a click at the newest
+// screen is the next image.
+TEST_F(ViewerTest, HomeEndTheWheelAndClicksBrowse) {
+    simulate({}, "   ", {"P0848.PAC"});
+    auto viewer = view({"--scale", "1"}, {"P0848.PAC"});
+    x->type_key(window_at_pause(*viewer, 1), "space");
+    x->click(window_at_pause(*viewer, 2), 1);
+    std::string window = window_at_pause(*viewer, 3);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::string title;
+        int screen;
+    } steps[] = {
+        {"Home", [&] { x->type_key(window, "Home"); }, looking_back(1), 1},
+        {"wheel down", [&] { x->click(window, 5); }, looking_back(2), 2},
+        {"End", [&] { x->type_key(window, "End"); }, image_title(3), 3},
+        {"wheel up", [&] { x->click(window, 4); }, looking_back(2), 2},
+        {"right click", [&] { x->click(window, 3); }, looking_back(1), 1},
+        {"click", [&] { x->click(window, 1); }, looking_back(2), 2},
+        {"click", [&] { x->click(window, 1); }, image_title(3), 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(title_becomes(window, step.title), step.title);
+        EXPECT_TRUE(window_shows(window, expected_window(simulated(step.screen), 1)));
+    }
+    x->click(window, 1);
+    EXPECT_EQ(title_becomes(window, end_of_run), end_of_run);
+    x->type_key(window, "q");
+    EXPECT_EQ(viewer->wait(), 0);
+}
+
+// paclook goes on to the next image as soon as it has saved; the window keeps the saved
+// image, named in the title, until the next key, which only shows what paclook drew.
+TEST_F(ViewerTest, AfterSTheSavedImageStaysUntilTheNextKey) {
     simulate({}, "s  ", {"P0848.PAC"});
+    auto viewer = view({"--scale", "1"}, {"P0848.PAC"});
+    x->type_key(window_at_pause(*viewer, 1), "s");
+    std::string window = window_at_pause(*viewer, 2);
+    std::string saved = titled({"P0848.PAC", "image 1", "saved P084800.bmp"});
+    EXPECT_EQ(title_becomes(window, saved), saved);
+    EXPECT_TRUE(window_shows(window, expected_window(simulated(1), 1)));
+    x->type_key(window, "space");
+    EXPECT_EQ(title_becomes(window, image_title(2)), image_title(2));
+    EXPECT_TRUE(window_shows(window, expected_window(simulated(2), 1)));
+    x->type_key(window, "space");
+    window_at_pause(*viewer, 3);
+    EXPECT_EQ(title_becomes(window, image_title(3)), image_title(3));
+    x->type_key(window, "Escape");
+    EXPECT_EQ(viewer->wait(), 0);
+    EXPECT_TRUE(dir.exists("P084800.bmp"));
+    EXPECT_FALSE(dir.exists("P084801.bmp"));
+}
+
+// The title names the archive and the image, and once the run is over the window stays on
+// its last screen until Q or ESC.
+TEST_F(ViewerTest, TitlesSayWhereTheRunIsAndTheWindowStaysAtTheEnd) {
+    simulate({}, "   ", {"P0848.PAC"});
     auto viewer = view({"--scale", "1"}, {"P0848.PAC"});
     std::string window = window_at_pause(*viewer, 1);
     EXPECT_EQ(title_becomes(window, image_title(1)), image_title(1));
-    x->type_key(window, "s");
-    std::string after_save = titled({"P0848.PAC", "image 2", "saved P084800.bmp"});
-    EXPECT_EQ(title_becomes(window_at_pause(*viewer, 2), after_save), after_save);
+    x->type_key(window, "space");
+    window_at_pause(*viewer, 2);
     x->type_key(window, "space");
     window_at_pause(*viewer, 3);
     EXPECT_EQ(title_becomes(window, image_title(3)), image_title(3));
@@ -88,7 +143,6 @@ TEST_F(ViewerTest, TitlesSayWhereTheRunIsAndTheWindowStaysAtTheEnd) {
     EXPECT_TRUE(viewer->running());
     x->type_key(window, "Escape");
     EXPECT_EQ(viewer->wait(), 0);
-    EXPECT_TRUE(dir.exists("P084800.bmp"));
 }
 
 // A drop during the run waits for its end; the dropped archive then runs in its folder,
@@ -101,16 +155,17 @@ TEST_F(ViewerTest, ADroppedArchiveRunsOnceTheRunHasEnded) {
     ASSERT_TRUE(x->drop_files(window, {dir / "other/A.PAC"}));
     std::string waiting = titled({"P0848.PAC", "image 1", "1 dropped, to run after this run"});
     EXPECT_EQ(title_becomes(window, waiting), waiting);
-    x->type_key(window, "Escape");
+    x->type_key(window, "space");
+    x->type_key(window_at_pause(*viewer, 2), "space");
+    x->type_key(window_at_pause(*viewer, 3), "space");
     std::string dropped = titled({"A.PAC", "image 1"});
-    EXPECT_EQ(title_becomes(window_at_pause(*viewer, 2), dropped), dropped);
-    x->type_key(window, "s");
-    window_at_pause(*viewer, 3);
-    EXPECT_TRUE(dir.exists("other/A00.bmp"));
-    x->type_key(window, "Escape");
+    EXPECT_EQ(title_becomes(window_at_pause(*viewer, 4), dropped), dropped);
+    x->type_key(window, "space");
+    x->type_key(window_at_pause(*viewer, 5), "space");
+    x->type_key(window_at_pause(*viewer, 6), "space");
     EXPECT_EQ(title_becomes(window, end_of_run), end_of_run);
     ASSERT_TRUE(x->drop_files(window, {dir / "other/A.PAC"}));
-    EXPECT_EQ(title_becomes(window_at_pause(*viewer, 4), dropped), dropped);
+    EXPECT_EQ(title_becomes(window_at_pause(*viewer, 7), dropped), dropped);
     x->ask_to_close(window);
     ASSERT_EQ(viewer->wait(), 0);
     std::string out = viewer->out();
@@ -120,13 +175,15 @@ TEST_F(ViewerTest, ADroppedArchiveRunsOnceTheRunHasEnded) {
 }
 
 TEST_F(ViewerTest, ArchivesAnywhereRunInTheirFolders) {
-    check_path_cases([&](const std::vector<std::string>& args, const std::string& folder) {
-        ToolProcess viewer({view_binary(),
-                            joined({"--exit-at-end"}, args),
-                            folder,
-                            {{"DISPLAY", x->display().c_str()}, {"WAYLAND_DISPLAY", nullptr}}},
-                           folder);
-        EXPECT_EQ(viewer.wait(), 0);
-        return viewer.out();
-    });
+    check_path_cases(
+        [&](const std::vector<std::string>& args, const std::string& folder) {
+            ToolProcess viewer({view_binary(),
+                                joined({"--exit-at-end"}, args),
+                                folder,
+                                {{"DISPLAY", x->display().c_str()}, {"WAYLAND_DISPLAY", nullptr}}},
+                               folder);
+            EXPECT_EQ(viewer.wait(), 0);
+            return viewer.out();
+        },
+        true);
 }

@@ -48,6 +48,21 @@ SDL_Event text(const std::string& utf8) {
     return e;
 }
 
+SDL_Event wheel(Sint32 y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.x = y == 0;
+    return e;
+}
+
+SDL_Event click(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = button;
+    return e;
+}
+
 }  // namespace
 
 TEST(ViewerScaling, RowsAreRepeatedAndStretchedToFourByThree) {
@@ -169,9 +184,19 @@ TEST(ViewerKeys, EachKeyHasItsActionAndTheRestReachPaclook) {
         {"F11", key(SDLK_F11), Action::full_screen, Action::full_screen},
         {"F1", key(SDLK_F1), Action::help, Action::help},
         {"?", text("?"), Action::help, Action::help},
-        {"ESC", key(SDLK_ESCAPE), Action::paclook, Action::close},
-        {"q", text("q"), Action::paclook, Action::close},
-        {"Q", text("Q"), Action::paclook, Action::close},
+        {"Home", key(SDLK_HOME), Action::first, Action::first},
+        {"End", key(SDLK_END), Action::last, Action::last},
+        {"=", text("="), Action::zoom_in, Action::zoom_in},
+        {"z", text("z"), Action::fit_image, Action::fit_image},
+        {"wheel up", wheel(1), Action::back, Action::back},
+        {"wheel down", wheel(-1), Action::forward, Action::forward},
+        {"a sideways wheel", wheel(0), Action::paclook, Action::paclook},
+        {"click", click(SDL_BUTTON_LEFT), Action::forward, Action::forward},
+        {"right click", click(SDL_BUTTON_RIGHT), Action::back, Action::back},
+        {"middle click", click(SDL_BUTTON_MIDDLE), Action::paclook, Action::paclook},
+        {"ESC", key(SDLK_ESCAPE), Action::close, Action::close},
+        {"q", text("q"), Action::close, Action::close},
+        {"Q", text("Q"), Action::close, Action::close},
         {"s", text("s"), Action::paclook, Action::paclook},
         {"space", text(" "), Action::paclook, Action::paclook},
         {"cursor up", key(SDLK_UP), Action::paclook, Action::paclook},

@@ -65,8 +65,8 @@ TEST_F(ViewerTest, TheScaleFollowsTheKeysAResizeAndFullScreen) {
         int width, height, scale;
     } keys[] = {
         {"plus", 1280, 960, 2},
-        {"plus", 1400, 1100, 3},  // the window stops at the desktop; the
-                                  // middle is shown
+        {"equal", 1400, 1100, 3},  // the window stops at the desktop; the
+                                   // middle is shown
         {"minus", 1280, 960, 2},
         {"minus", 640, 480, 1},
         {"minus", 640, 480, 1},
@@ -87,9 +87,6 @@ TEST_F(ViewerTest, TheScaleFollowsTheKeysAResizeAndFullScreen) {
     EXPECT_TRUE(x->serve_full_screen(window, [&] { x->type_key(window, "F11"); }));
     EXPECT_TRUE(window_shows(window, expected_window(picture, 1)));
 
-    x->type_key(window, "Escape");
-    EXPECT_EQ(title_becomes(window, titled({"end of run", "Q or ESC to close"})),
-              titled({"end of run", "Q or ESC to close"}));
     x->type_key(window, "q");
     EXPECT_EQ(viewer->wait(), 0);
 }
@@ -108,20 +105,21 @@ TEST_F(ViewerTest, TheHelpComesAndGoesOverThePicture) {
         EXPECT_TRUE(window_shows(window, picture));
     }
     x->type_key(window, "Escape");
-    title_becomes(window, titled({"end of run", "Q or ESC to close"}));
-    x->type_key(window, "Escape");
     ASSERT_EQ(viewer->wait(), 0);
     std::string help;
     for (const std::string& line : view::help_lines()) help += line + "\n";
     EXPECT_EQ(viewer->err().rfind(help, 0), 0u) << viewer->err();
 }
 
-// Ctrl+A is the key code 1, which the program takes as S.
+// Ctrl+A is the key code 1, which the program takes as S. ESC closes the viewer at once,
+// after paclook has ended its run as at ESC.
 TEST_F(ViewerTest, SAndCtrlASaveTheConvertersBytesEscEndsWithTheScreenRestored) {
     std::string console = simulate({}, "\\x01s\\e", {"P0848.PAC"});
-    auto viewer = view({"--scale", "1", "--exit-at-end"}, {"P0848.PAC"});
+    auto viewer = view({"--scale", "1"}, {"P0848.PAC"});
     x->type_key(window_at_pause(*viewer, 1), "ctrl+a");
-    x->type_key(window_at_pause(*viewer, 2), "s");
+    std::string window = window_at_pause(*viewer, 2);
+    x->type_key(window, "space");  // takes the saved image away
+    x->type_key(window, "s");
     x->type_key(window_at_pause(*viewer, 3), "Escape");
     ASSERT_EQ(viewer->wait(), 0);
     EXPECT_EQ(viewer->out(), console);
@@ -187,4 +185,30 @@ TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExits1) {
     EXPECT_EQ(err.rfind("paclook-view: no display", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(err.back(), '\n');
+}
+
+// Z fits the image that paclook centred, not the whole screen, to the desktop (1400 x 1100);
+// the window keeps that size for the next image.
+TEST_F(ViewerTest, ZFitsTheImageItselfToTheDesktop) {
+    simulate({}, " ", {"P0848.PAC"});
+    png::RgbImage screen = expected_window(simulated(1), 1);
+    int half_w = 0, half_h = 0;
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x) {
+            const uint8_t* p = &screen.rgb[((size_t)y * screen.width + x) * 3];
+            if (!p[0] && !p[1] && !p[2]) continue;
+            half_w = std::max({half_w, screen.width / 2 - x, x + 1 - screen.width / 2});
+            half_h = std::max({half_h, screen.height / 2 - y, y + 1 - screen.height / 2});
+        }
+    ASSERT_GT(half_w, 0);
+    int scale = std::min({1400 / (2 * half_w), 1100 / (2 * half_h), 8});
+    ASSERT_GT(scale, 2) << "an image smaller than the screen";
+    auto viewer = view({"--scale", "1"}, {"P0848.PAC"});
+    std::string window = window_at_pause(*viewer, 1);
+    x->type_key(window, "z");
+    EXPECT_TRUE(window_shows(
+        window, centred(expected_window(simulated(1), scale), std::min(2 * half_w * scale, 1400),
+                        std::min(2 * half_h * scale, 1100))));
+    x->type_key(window, "q");
+    EXPECT_EQ(viewer->wait(), 0);
 }

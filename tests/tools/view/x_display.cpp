@@ -86,6 +86,11 @@ void Xvfb::type_key(const std::string& window, const std::string& key) const {
     command_output("xdotool windowfocus " + window + " key " + key);
 }
 
+void Xvfb::click(const std::string& window, int button) const {
+    command_output("xdotool mousemove --window " + window + " 20 20 click --window " + window +
+                   " " + std::to_string(button));
+}
+
 void Xvfb::ask_to_close(const std::string& window) const {
     Display* x = XOpenDisplay(display_.c_str());
     if (!x) throw std::runtime_error("cannot open " + display_);
