@@ -46,7 +46,14 @@ const std::vector<KeyRow>& key_table() {
          0,
          "qQ",
          false},
-        {Action::paclook, "S", "paclook: save the image shown as BMP", {}, 0, 0, "", false},
+        {Action::paclook,
+         "S",
+         "paclook: save the image shown as BMP (PNG with --png)",
+         {},
+         0,
+         0,
+         "",
+         false},
         {Action::paclook, "any other key", "paclook: the next image", {}, 0, 0, "", false},
     };
     return rows;
