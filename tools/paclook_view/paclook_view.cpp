@@ -22,6 +22,7 @@
 #include "paclook_view/view_inputs.h"
 #include "paclook_view/view_keyboard.h"
 #include "paclook_view/view_keys.h"
+#include "paclook_view/view_overview.h"
 #include "paclook_view/view_saves.h"
 #include "paclook_view/view_window.h"
 #include "platform/posix/pictures_posix.h"
@@ -224,6 +225,7 @@ private:
             looking_ = history_.first();
             show_screen();
         }
+        if (overview_) show_overview(std::max(*overview_, history_.first()));
         if (saved_screen_ && *saved_screen_ < history_.first()) release_saved_screen();
         update_title();
         char name[32];
@@ -250,6 +252,10 @@ private:
         view::WindowInput input;
         window_.events(input, wait_ms);
         for (const SDL_Event& event : input.keys) {
+            if (overview_) {
+                overview_event(event);
+                continue;
+            }
             view::Action action = view::action_of(event, phase_ == Phase::ended);
             // The next key after a save only takes the saved image away.
             bool is_key = action != view::Action::paclook || !view::pc98_keys(event).empty();
@@ -295,6 +301,7 @@ private:
         case view::Action::forward: go_forward(); break;
         case view::Action::first: go_to_first(); break;
         case view::Action::last: go_to_last(); break;
+        case view::Action::overview: open_overview(); break;
         case view::Action::zoom_in: window_.zoom(+1); break;
         case view::Action::zoom_out: window_.zoom(-1); break;
         case view::Action::fit_desktop: window_.fit_desktop(); break;
@@ -381,6 +388,73 @@ private:
         update_title();
     }
 
+    // The screen looked at is framed; keys for paclook wait until the overview is left.
+    void open_overview() {
+        if (history_.empty()) return;
+        show_overview(looking_ ? *looking_ : history_.end() - 1);
+    }
+
+    void show_overview(uint64_t framed) {
+        overview_ = framed;
+        thumbnails_.erase(thumbnails_.begin(), thumbnails_.lower_bound(history_.first()));
+        std::vector<png::RgbImage> thumbs;
+        for (uint64_t n = history_.first(); n < history_.end(); ++n) {
+            auto known = thumbnails_.find(n);
+            if (known == thumbnails_.end())
+                known = thumbnails_.emplace(n, view::thumbnail(history_.picture(n))).first;
+            thumbs.push_back(known->second);
+        }
+        window_.show_overview(thumbs, (size_t)(framed - history_.first()));
+        update_title();
+    }
+
+    void overview_event(const SDL_Event& event) {
+        uint64_t at = *overview_;
+        int columns = window_.overview_columns();
+        if (event.type == SDL_KEYDOWN) {
+            switch (event.key.keysym.sym) {
+            case SDLK_LEFT: return move_frame((int64_t)at - 1);
+            case SDLK_RIGHT: return move_frame((int64_t)at + 1);
+            case SDLK_UP: return move_frame((int64_t)at - columns);
+            case SDLK_DOWN: return move_frame((int64_t)at + columns);
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: return choose(at);
+            case SDLK_ESCAPE: return leave_overview();
+            default: return;
+            }
+        }
+        if (event.type == SDL_TEXTINPUT &&
+            (!std::strcmp(event.text.text, "t") || !std::strcmp(event.text.text, "T")))
+            return leave_overview();
+        if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+            int hit = window_.overview_thumbnail_at(event.button.x, event.button.y);
+            if (hit >= 0) choose(history_.first() + (uint64_t)hit);
+        }
+    }
+
+    void move_frame(int64_t to) {
+        if (to < (int64_t)history_.first() || to >= (int64_t)history_.end()) return;
+        show_overview((uint64_t)to);
+    }
+
+    void leave_overview() {
+        overview_.reset();
+        window_.hide_overview();
+        update_title();
+    }
+
+    // As browsing to it: the newest screen at a wait is paclook's own, not a look back.
+    void choose(uint64_t screen) {
+        if (screen >= looking_limit()) {
+            looking_.reset();
+            note_held_ = false;
+        } else {
+            looking_ = screen;
+        }
+        leave_overview();
+        show_screen();
+    }
+
     void show_screen() {
         if (saved_screen_)
             window_.show(history_.picture(*saved_screen_));
@@ -403,6 +477,11 @@ private:
 
     std::string title() const {
         std::string t;
+        if (overview_) {
+            const view::ScreenTag& tag = history_.tag(*overview_);
+            return "overview" + dash + tag.archive + ", image " + std::to_string(tag.image) + dash +
+                   "Enter shows it, T or ESC leaves";
+        }
         if (looking_) {
             const view::ScreenTag& tag = history_.tag(*looking_);
             t = tag.archive + dash + "looking back: image " + std::to_string(tag.image) + " of " +
@@ -454,6 +533,8 @@ private:
     std::optional<uint64_t> saved_screen_;  // after S: the screen saved, up to the next key
     view::ScreenTag shown_tag_;             // the screen of the present wait
     std::map<int, int> images_of_file_;
+    std::optional<uint64_t> overview_;  // the screen framed while the overview is shown
+    std::map<uint64_t, png::RgbImage> thumbnails_;
     std::string keys_;  // for paclook, not yet given to the machine
     std::vector<std::string> dropped_;
     std::string out_dir_;

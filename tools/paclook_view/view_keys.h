@@ -15,6 +15,7 @@ enum class Action {
     forward,      // the screen shown after; at the newest, the next image
     first,        // the oldest screen kept
     last,         // the newest screen
+    overview,     // the screens kept as thumbnails, on or off
     zoom_in,      // the next whole-number scale
     zoom_out,     // the one before
     fit_desktop,  // the largest scale at which the whole screen fits the desktop

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "paclook_view/view_font.h"
+#include "paclook_view/view_overview.h"
 
 namespace view {
 
@@ -262,10 +263,34 @@ void Window::set_notes(const std::vector<std::string>& lines) {
     draw();
 }
 
+void Window::show_overview(const std::vector<png::RgbImage>& thumbs, size_t framed) {
+    thumbs_ = thumbs;
+    framed_ = framed;
+    draw();
+}
+
+void Window::hide_overview() {
+    thumbs_.clear();
+    draw();
+}
+
+int Window::overview_columns() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return grid_for(w, h, framed_).columns;
+}
+
+int Window::overview_thumbnail_at(int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return thumbnail_at(grid_for(w, h, framed_), x, y, thumbs_.size());
+}
+
 void Window::draw() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    shown_ = framed(picture_, scale_, square_pixels_, w, h);
+    shown_ = thumbs_.empty() ? framed(picture_, scale_, square_pixels_, w, h)
+                             : draw_overview(w, h, thumbs_, framed_);
     if (!notes_.empty()) draw_notes();
     if (!help_.empty()) draw_help();
     put_on_screen();

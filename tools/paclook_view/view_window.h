@@ -63,6 +63,12 @@ public:
     void toggle_help(const std::vector<std::string>& lines);
     // Lines over the top of the picture (what went wrong, what was passed over); none: empty.
     void set_notes(const std::vector<std::string>& lines);
+    // The overview in place of the picture until it is hidden; thumbnails in the order kept.
+    void show_overview(const std::vector<png::RgbImage>& thumbs, size_t framed);
+    void hide_overview();
+    // The overview's columns, and the thumbnail under a window pixel or -1.
+    int overview_columns() const;
+    int overview_thumbnail_at(int x, int y) const;
     int scale() const { return scale_; }
 
     void set_title(const std::string& utf8);
@@ -92,6 +98,8 @@ private:
     sim::Picture picture_;
     std::vector<std::string> help_;  // empty: no help shown
     std::vector<std::string> notes_;
+    std::vector<png::RgbImage> thumbs_;  // empty: no overview shown
+    size_t framed_ = 0;
     png::RgbImage shown_;
     std::string title_;
     Uint32 flash_ends_ = 0;  // 0: the title is not flashing

@@ -187,3 +187,85 @@ TEST_F(ViewerTest, ArchivesAnywhereRunInTheirFolders) {
         },
         true);
 }
+
+namespace {
+
+// The window's 160 x 120 at (left, top).
+png::RgbImage cut(const png::RgbImage& image, int left, int top) {
+    png::RgbImage out{160, 120, {}};
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const uint8_t* p = &image.rgb[((size_t)(top + y) * image.width + left + x) * 3];
+            out.rgb.insert(out.rgb.end(), p, p + 3);
+        }
+    return out;
+}
+
+// A screen at a quarter of 640 x 480, each pixel the nearest.
+png::RgbImage quarter(const png::RgbImage& screen) {
+    png::RgbImage out{160, 120, {}};
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const uint8_t* p =
+                &screen.rgb[((size_t)(y * screen.height / 120) * screen.width + x * 4) * 3];
+            out.rgb.insert(out.rgb.end(), p, p + 3);
+        }
+    return out;
+}
+
+std::string overview_at(int n) {
+    return titled(
+        {"overview", "P0848.PAC, image " + std::to_string(n), "Enter shows it, T or ESC leaves"});
+}
+
+}  // namespace
+
+// T shows the screens kept as thumbnails, three to a row at scale 1 (8 pixels apart); a
+// click or Enter shows the one chosen as browsing to it does, and T or ESC only leave.
+TEST_F(ViewerTest, TheOverviewShowsTheScreensKeptAndGoesToTheOneChosen) {
+    simulate({}, "   ", {"P0848.PAC"});
+    auto viewer = view({"--scale", "1"}, {"P0848.PAC"});
+    x->type_key(window_at_pause(*viewer, 1), "space");
+    x->type_key(window_at_pause(*viewer, 2), "space");
+    std::string window = window_at_pause(*viewer, 3);
+    x->type_key(window, "t");
+    EXPECT_EQ(title_becomes(window, overview_at(3)), overview_at(3));
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        png::RgbImage expected = quarter(simulated(n));
+        EXPECT_TRUE(eventually([&] {
+            return same_pixels(cut(x->read_window(window), 8 + (n - 1) * 168, 8), expected);
+        }));
+    }
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::string title;
+        int screen;  // 0: the overview, not a screen
+    } steps[] = {
+        {"a click on the second", [&] { x->click(window, 1, 8 + 168 + 80, 68); }, looking_back(2),
+         2},
+        {"T", [&] { x->type_key(window, "t"); }, overview_at(2), 0},
+        {"Left", [&] { x->type_key(window, "Left"); }, overview_at(1), 0},
+        {"Left at the first", [&] { x->type_key(window, "Left"); }, overview_at(1), 0},
+        {"T again", [&] { x->type_key(window, "T"); }, looking_back(2), 2},
+        {"T", [&] { x->type_key(window, "t"); }, overview_at(2), 0},
+        {"Right", [&] { x->type_key(window, "Right"); }, overview_at(3), 0},
+        {"Enter on the newest", [&] { x->type_key(window, "Return"); }, image_title(3), 3},
+        {"T", [&] { x->type_key(window, "t"); }, overview_at(3), 0},
+        {"ESC", [&] { x->type_key(window, "Escape"); }, image_title(3), 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(title_becomes(window, step.title), step.title);
+        if (step.screen) {
+            EXPECT_TRUE(window_shows(window, expected_window(simulated(step.screen), 1)));
+        }
+    }
+    EXPECT_TRUE(viewer->running());
+    x->type_key(window, "space");
+    EXPECT_EQ(title_becomes(window, end_of_run), end_of_run);
+    x->type_key(window, "q");
+    EXPECT_EQ(viewer->wait(), 0);
+}

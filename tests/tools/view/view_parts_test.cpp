@@ -1,6 +1,6 @@
 // The viewer's pieces that need no X server: which screen pixel each window pixel shows and
-// at what scale, the key codes that the window's events give the program and the viewer's
-// own keys, the font of the help, and the screens kept to go back to.
+// at what scale, the overview's thumbnails and grid, the key codes that the window's events
+// give the program and the viewer's own keys, the font of the help, and the screens kept.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +11,7 @@
 #include "paclook_view/view_history.h"
 #include "paclook_view/view_keyboard.h"
 #include "paclook_view/view_keys.h"
+#include "paclook_view/view_overview.h"
 #include "paclook_view/view_window.h"
 
 using namespace fixture;
@@ -87,6 +88,45 @@ TEST(ViewerScaling, RowsAreRepeatedAndStretchedToFourByThree) {
     ASSERT_EQ(rows.size(), 480u);
     EXPECT_EQ(std::vector<int>(rows.begin(), rows.begin() + 7),
               (std::vector<int>{0, 0, 1, 2, 3, 4, 5}));
+}
+
+// The 400-line screen keeps the monitor's 4:3 in a thumbnail: each row the nearest screen row.
+TEST(ViewerOverview, AThumbnailIsTheScreenAtFourByThree) {
+    png::RgbImage thumb = view::thumbnail(numbered_rows(640, 400));
+    ASSERT_EQ(thumb.width, 160);
+    std::vector<int> rows = rows_shown(thumb);
+    ASSERT_EQ(rows.size(), 120u);
+    EXPECT_EQ(std::vector<int>(rows.begin(), rows.begin() + 4), (std::vector<int>{0, 3, 6, 10}));
+    EXPECT_EQ(rows.back(), 396 - 256);  // the row numbers are bytes
+}
+
+// Thumbnails of 160 x 120 with 8 pixels before and between them: three to a row in 640
+// pixels, three rows in 480, scrolled so that the framed one is on the last row.
+TEST(ViewerOverview, AClickFindsTheThumbnailUnderIt) {
+    const struct {
+        const char* what;
+        size_t framed;
+        int x, y;
+        size_t count;
+        int expected;
+    } cases[] = {
+        {"the first", 0, 8, 8, 5, 0},
+        {"the first's last pixel", 0, 167, 127, 5, 0},
+        {"the margin before it", 0, 7, 8, 5, -1},
+        {"the gap after it", 0, 170, 20, 5, -1},
+        {"the second", 0, 176, 8, 5, 1},
+        {"the second row", 0, 8, 136, 5, 3},
+        {"where no screen is", 0, 344, 136, 5, -1},
+        {"right of the last column", 0, 520, 8, 9, -1},
+        {"rows scrolled to the framed one", 12, 8, 8, 20, 6},
+        {"the framed one, on the last row", 12, 8, 264, 20, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view::Grid grid = view::grid_for(640, 480, c.framed);
+        EXPECT_EQ(grid.columns, 3);
+        EXPECT_EQ(view::thumbnail_at(grid, c.x, c.y, c.count), c.expected);
+    }
 }
 
 TEST(ViewerKeyboard, EventsGiveThePc98KeyCodes) {
@@ -185,6 +225,8 @@ TEST(ViewerKeys, EachKeyHasItsActionAndTheRestReachPaclook) {
         {"F1", key(SDLK_F1), Action::help, Action::help},
         {"?", text("?"), Action::help, Action::help},
         {"Home", key(SDLK_HOME), Action::first, Action::first},
+        {"t", text("t"), Action::overview, Action::overview},
+        {"T", text("T"), Action::overview, Action::overview},
         {"End", key(SDLK_END), Action::last, Action::last},
         {"=", text("="), Action::zoom_in, Action::zoom_in},
         {"z", text("z"), Action::fit_image, Action::fit_image},

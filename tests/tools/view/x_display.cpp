@@ -86,9 +86,9 @@ void Xvfb::type_key(const std::string& window, const std::string& key) const {
     command_output("xdotool windowfocus " + window + " key " + key);
 }
 
-void Xvfb::click(const std::string& window, int button) const {
-    command_output("xdotool mousemove --window " + window + " 20 20 click --window " + window +
-                   " " + std::to_string(button));
+void Xvfb::click(const std::string& window, int button, int x, int y) const {
+    command_output("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " click --window " + window + " " + std::to_string(button));
 }
 
 void Xvfb::ask_to_close(const std::string& window) const {

@@ -31,8 +31,9 @@ public:
     png::RgbImage read_window(const std::string& window) const;
     // A key typed on the keyboard while the window has the focus (an xdotool key name).
     void type_key(const std::string& window, const std::string& key) const;
-    // A mouse button over the window: 1 left, 3 right, 4 and 5 the wheel up and down.
-    void click(const std::string& window, int button) const;
+    // A mouse button over the window's pixel (x, y): 1 left, 3 right, 4 and 5 the wheel up
+    // and down.
+    void click(const std::string& window, int button, int x = 20, int y = 20) const;
     // WM_DELETE_WINDOW, as a window manager sends it for the close button.
     void ask_to_close(const std::string& window) const;
     // The window resized from outside, as a person drags its corner.
