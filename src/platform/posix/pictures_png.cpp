@@ -114,8 +114,8 @@ void png_row(const Held& h, const Bmp& bmp, uint32_t y, uint8_t* out) {
 
 // The image data is deflated in bands of rows at once, each band a deflate stream of its
 // own ended on a byte (a sync flush), the last one final: their concatenation is the one
-// zlib stream a PNG holds. Matches are runs of the byte before (Z_RLE), so a band loses
-// nothing but the run across its first byte. Bands below this size are not worth a core.
+// zlib stream a PNG holds. A band's matches reach back only within the band, which costs
+// little: bands are at least this size, below which they are not worth a core.
 constexpr size_t band_bytes_least = 48 * 1024;
 
 struct Band {
@@ -137,9 +137,9 @@ struct Bands {
 class Deflater {
 public:
     Deflater() {
-        // Runs and Huffman codes without a search for matches: a few times the speed of the
-        // default, the files somewhat larger.
-        ready_ = deflateInit2(&z_, 1, Z_DEFLATED, -15, 8, Z_RLE) == Z_OK;
+        // Level 1's one-probe hash search: over these images as fast as runs alone (Z_RLE)
+        // or faster, since repeated rows and tiles become matches, and the files smaller.
+        ready_ = deflateInit2(&z_, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~Deflater() {
         if (ready_) deflateEnd(&z_);
@@ -158,14 +158,18 @@ private:
 bool deflate_band(const Held& h, const Bmp& bmp, Band& band, bool last) {
     thread_local Deflater deflater;
     thread_local std::vector<uint8_t> row;
+    // Room for the worst case is about the rows' size; kept from band to band, since fresh
+    // pages of it would cost more than the deflating.
+    thread_local std::vector<uint8_t> out;
     z_stream* z = deflater.reset();
     if (!z) return false;
     size_t line = 1 + png_row_bytes(bmp);
     row.resize(line);
     band.raw = line * band.rows;
-    band.deflated.resize(deflateBound(z, band.raw) + 16);
-    z->next_out = band.deflated.data();
-    z->avail_out = (uInt)band.deflated.size();
+    size_t room = deflateBound(z, band.raw) + 16;
+    if (out.size() < room) out.resize(room);
+    z->next_out = out.data();
+    z->avail_out = (uInt)room;
     int result = Z_OK;
     for (uint32_t r = 0; r < band.rows && result == Z_OK; ++r) {
         png_row(h, bmp, band.first + r, row.data());
@@ -176,7 +180,7 @@ bool deflate_band(const Held& h, const Bmp& bmp, Band& band, bool last) {
         result = deflate(z, !end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH);
         if (z->avail_in != 0 || z->avail_out == 0) result = Z_BUF_ERROR;
     }
-    band.deflated.resize(z->total_out);
+    band.deflated.assign(out.data(), out.data() + z->total_out);
     return last ? result == Z_STREAM_END : result == Z_OK;
 }
 
