@@ -1,11 +1,11 @@
 #include "picture_file.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csetjmp>
 
+#include "picture_png.h"
 #include "platform/posix/file_opens.h"
 
 namespace put {
@@ -21,9 +21,7 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
 
 enum : size_t { bmp_headers = 54, info_size_at = 14 };
 
-// No image paclook writes is wider than a 4-bit TIM at the frame buffer's width or taller
-// than 7/4 of its height: a larger picture is refused before its pixels take memory.
-constexpr int32_t max_width = 4096, max_height = 896;
+constexpr int32_t max_width = picture_max_width, max_height = picture_max_height;
 // A 24-bit BMP of that size, and room for a PNG that compresses nothing.
 constexpr size_t max_file_bytes = (size_t)max_width * max_height * 4 + 65536;
 
@@ -89,73 +87,9 @@ std::string read_bmp(const std::vector<uint8_t>& b, Picture* p) {
     return "";
 }
 
-struct PngInput {
-    const std::vector<uint8_t>* bytes;
-    size_t at;
-};
+}  // namespace
 
-void read_png_bytes(png_structp png, png_bytep out, png_size_t length) {
-    PngInput* in = (PngInput*)png_get_io_ptr(png);
-    if (length > in->bytes->size() - in->at) png_error(png, "the file is cut short");
-    std::copy_n(in->bytes->data() + in->at, length, out);
-    in->at += length;
-}
-
-// The PNG's rows as libpng gives them after the transformations asked for: palette indices
-// one a byte, or red, green, blue, alpha.
-bool read_png_rows(png_structp png, png_infop info, Picture* p, std::vector<uint8_t>* data) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_read_info(png, info);
-    png_uint_32 width = 0, height = 0;
-    int depth = 0, colour = 0;
-    png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
-    if (width == 0 || height == 0 || width > max_width || height > max_height) return false;
-    p->width = (int)width;
-    p->height = (int)height;
-    p->alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
-    p->indexed = colour == PNG_COLOR_TYPE_PALETTE;
-    if (p->indexed) {
-        png_colorp plte = nullptr;
-        int count = 0;
-        png_get_PLTE(png, info, &plte, &count);
-        png_bytep trns = nullptr;
-        int trns_count = 0;
-        if (png_get_valid(png, info, PNG_INFO_tRNS))
-            png_get_tRNS(png, info, &trns, &trns_count, nullptr);
-        for (int i = 0; i < count; ++i)
-            p->palette.push_back(Rgba{plte[i].red, plte[i].green, plte[i].blue,
-                                      i < trns_count ? trns[i] : (uint8_t)255});
-        png_set_packing(png);
-    } else {
-        png_set_expand(png);
-        png_set_strip_16(png);
-        png_set_gray_to_rgb(png);
-        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    }
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    size_t row_bytes = png_get_rowbytes(png, info);
-    data->resize(row_bytes * height);
-    std::vector<png_bytep> rows(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = data->data() + row_bytes * y;
-    png_read_image(png, rows.data());
-    return true;
-}
-
-std::string read_png(const std::vector<uint8_t>& bytes, Picture* p) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return "out of memory";
-    }
-    PngInput input{&bytes, 0};
-    png_set_read_fn(png, &input, read_png_bytes);
-    png_set_user_limits(png, max_width, max_height);
-    std::vector<uint8_t> data;
-    bool read = read_png_rows(png, info, p, &data);
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (!read) return "not a PNG file that can be read";
+std::string fill_png_pixels(Picture* p, const uint8_t* data) {
     size_t count = (size_t)p->width * p->height;
     p->pixels.resize(count);
     if (!p->indexed) {
@@ -163,15 +97,13 @@ std::string read_png(const std::vector<uint8_t>& bytes, Picture* p) {
             p->pixels[i] = Rgba{data[4 * i], data[4 * i + 1], data[4 * i + 2], data[4 * i + 3]};
         return "";
     }
-    p->index.assign(data.begin(), data.begin() + count);
+    p->index.assign(data, data + count);
     for (size_t i = 0; i < count; ++i) {
         if (p->index[i] >= p->palette.size()) return "a pixel's index lies beyond its palette";
         p->pixels[i] = p->palette[p->index[i]];
     }
     return "";
 }
-
-}  // namespace
 
 std::string read_picture(const std::string& path, Picture* picture) {
     // A regular file only, opened without waiting: a FIFO or device is no picture.
@@ -186,7 +118,9 @@ std::string read_picture(const std::string& path, Picture* picture) {
     if (n < 0) return "read error";
     if (bytes.size() > max_file_bytes) return "larger than any image paclook writes";
     *picture = Picture{};
-    if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return read_png(bytes, picture);
+    static const uint8_t png_signature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
+    if (bytes.size() >= 8 && std::equal(png_signature, png_signature + 8, bytes.begin()))
+        return read_png(bytes, picture);
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return read_bmp(bytes, picture);
     return "neither a BMP nor a PNG file";
 }

@@ -7,6 +7,10 @@
 
 namespace put {
 
+// No image paclook writes is wider than a 4-bit TIM at the frame buffer's width or taller
+// than 7/4 of its height: a larger picture is refused before its pixels take memory.
+constexpr int32_t picture_max_width = 4096, picture_max_height = 896;
+
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 255;
     bool same_colour(const Rgba& o) const { return r == o.r && g == o.g && b == o.b; }
