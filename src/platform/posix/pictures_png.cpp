@@ -17,6 +17,7 @@
 #include "platform/posix/band_workers.h"
 #include "platform/posix/descriptor_io.h"
 #include "platform/posix/pictures_held.h"
+#include "platform/simd/adler32_simd.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ bool deflate_band(const Held& h, const Bmp& bmp, Band& band, bool last) {
     int result = Z_OK;
     for (uint32_t r = 0; r < band.rows && result == Z_OK; ++r) {
         png_row(h, bmp, band.first + r, row.data());
-        band.adler = adler32_z(band.adler, row.data(), line);
+        band.adler = adler32_of((uint32_t)band.adler, row.data(), line);
         z->next_in = row.data();
         z->avail_in = (uInt)line;
         bool end = r + 1 == band.rows;
