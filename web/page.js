@@ -7,6 +7,8 @@
 (() => {
   const inputDir = '/in';   // the program's current directory: the chosen files only
   const outputDir = '/out'; // drive B:, where the BMP files go
+  const putDir = '/put';    // an archive and the edited images to put into it
+  const patchedDir = '/patched';
   const machines = {
     'pc9821': { kind: 2, board: 0 },
     'pc9821-board': { kind: 2, board: 1 },
@@ -32,6 +34,8 @@
   const page = window.paclookPage = {
     ready: false, running: false, waiting: false, pauses: 0, redraws: 0, runs: 0,
     consoleBytes: new Uint8Array(0), consoles: [], written: [], downloaded: [],
+    // Each time images are put back: the lines the module gave and its exit status.
+    puts: 0, putLines: [], putStatus: -1,
     moduleReadyMs: 0, timings: [],
     // What the page holds in memory; a larger file is shown to the program as one it cannot
     // read, with its real size, so that the program answers it with its own message.
@@ -51,6 +55,8 @@
   let held = false;         // the screen S saved stays until the next key
   let keyHeldBack = false;  // a key for the program came while looking back
   let latest = null;        // the program's last picture, drawn or not
+  let putLines = [];        // what the module says of the images being put back
+  let patchedUrl = null;
   const screens = new window.PaclookScreens();
   let spaceTaken = false;   // the space's press went to the program, so its release must not click
   let drawStarted = 0;      // when the program last started to draw
@@ -279,7 +285,8 @@
       name.textContent = entry.file.name;
       entry.note = document.createElement('span');
       entry.note.className = 'file-note';
-      entry.note.textContent = entry.taken ? 'waiting for the program' : 'left out: its name cannot be given to the program';
+      entry.note.textContent = !entry.taken ? 'left out: its name cannot be given to the program'
+        : entry.role || 'waiting for the program';
       item.append(name, ` ${entry.file.size.toLocaleString('en')} bytes: `, entry.note);
       list.appendChild(item);
     }
@@ -716,10 +723,7 @@
       keyWanted = null;
       setStatus('The run failed (' + error + '); the program is loaded afresh.');
       core = null;
-      // The page's PNG files are deflated with fflate, as its ZIP is: without it, BMP only.
-  if (!window.fflate)
-    for (const input of byId('form').querySelectorAll('[value=png], [name=alpha]')) input.disabled = true;
-  loadCore();
+      loadCore();
     } finally {
       page.runs += 1;
       page.consoles.push(page.consoleBytes);
@@ -729,15 +733,91 @@
       if (pending && core) {
         const next = pending;
         pending = null;
-        run(next);
+        start(next);
       }
     }
+  }
+
+  // Edited images (BMP or PNG) chosen with an archive go back into it, as paclook-put puts
+  // them: each goes to the image its name points to (TITLE00.png, TITLE00-p1.png for
+  // palette 1), a file named N=NAME to image N.
+  const pictureFile = (name) => /\.(bmp|png)$/i.test(name);
+  const archiveFile = (name) => /\.pac$/i.test(name);
+
+  function putOf(files) {
+    const pictures = files.filter((f) => pictureFile(f.name));
+    return pictures.length ? { archives: files.filter((f) => archiveFile(f.name)), pictures } : null;
+  }
+
+  function roleOf(entry) {
+    if (archiveFile(entry.file.name)) return 'the archive to put the images into';
+    return pictureFile(entry.file.name) ? 'an image to put back' : 'left out: neither an archive nor an image';
+  }
+
+  // The argument paclook-put takes for the file: its name, or N=NAME for image N.
+  function putArgument(name) {
+    const numbered = /^(\d{1,4})=/.exec(name);
+    return numbered ? numbered[1] + '=' + name : name;
+  }
+
+  async function putBack(putChoice) {
+    if (!core) {
+      pending = putChoice;
+      return;
+    }
+    const archive = putChoice.put.archives[0], pictures = putChoice.put.pictures;
+    setStatus('Putting the images back…');
+    clearDir(putDir);
+    clearDir(patchedDir);
+    for (const file of [archive, ...pictures])
+      core.FS.writeFile(putDir + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
+    const palette = new FormData(byId('settings')).get('palette') ? 1 : 0;
+    const out = patchedDir + '/' + archive.name;
+    putLines = [];
+    const status = core.ccall('paclook_web_put', 'number', ['string', 'string', 'string', 'number', 'string'],
+      [putDir, archive.name, pictures.map((f) => putArgument(f.name)).join('\n'), palette, out]);
+    page.putLines = putLines;
+    page.putStatus = status;
+    showPut(putChoice, archive.name, status === 0 ? core.FS.readFile(out) : null);
+    clearDir(putDir);
+    clearDir(patchedDir);
+    page.puts += 1;
+  }
+
+  // The module's lines under the chosen files and in the put's own list; the patched
+  // archive, when there is one, as a download under the archive's own name.
+  function showPut(putChoice, name, patched) {
+    const list = byId('put-lines');
+    list.textContent = '';
+    for (const line of putLines) {
+      const item = document.createElement('li');
+      item.textContent = line;
+      list.appendChild(item);
+    }
+    for (const entry of putChoice.entries) {
+      const said = putLines.find((line) => line.startsWith(entry.file.name + ': '));
+      if (entry.taken && said) entry.note.textContent = said.slice(entry.file.name.length + 2);
+    }
+    const link = byId('put-download');
+    if (patchedUrl) URL.revokeObjectURL(patchedUrl);
+    patchedUrl = patched ? URL.createObjectURL(new Blob([patched], { type: 'application/octet-stream' })) : null;
+    link.hidden = !patched;
+    if (patched) {
+      link.href = patchedUrl;
+      link.download = name;
+      link.textContent = 'Download the patched ' + name;
+    }
+    byId('put-box').hidden = false;
+    const refused = putLines.filter((line) => / refused: /.test(line)).length;
+    setStatus(patched ? `The images are put into ${name}: download the patched archive (its size is unchanged).`
+      : refused ? `Nothing was put back: ${refused === 1 ? 'one image is' : refused + ' images are'} refused, and ${name} is left as it was.`
+        : `Nothing was put back: ${putLines.join(' ')}`);
   }
 
   // A choice made during a run ends it as ESC does; the new run starts when it has ended.
   function start(runChoice) {
     if (!page.running) {
-      run(runChoice);
+      (runChoice.put ? putBack : run)(runChoice);
       return;
     }
     pending = runChoice;
@@ -752,11 +832,18 @@
       taken: file.name.length > 0 && !/[\n\\/]/.test(file.name),
     }));
     choice = { entries, files: entries.filter((e) => e.taken).map((e) => e.file) };
+    choice.put = putOf(choice.files);
+    if (choice.put) for (const entry of entries) entry.role = roleOf(entry);
     listChosen(entries);
     byId('files-chosen').textContent = entries.length === 1 ? entries[0].file.name : `${entries.length} files`;
     again.disabled = !core || choice.files.length === 0;
     if (choice.files.length === 0) {
       setStatus('None of these files can be given to the program.');
+      return;
+    }
+    if (choice.put && choice.put.archives.length !== 1) {
+      setStatus('To put edited images back, choose or drop them together with the one archive ' +
+        `they came from (${choice.put.archives.length} archives are among these files).`);
       return;
     }
     start(choice);
@@ -821,6 +908,8 @@
       paclookTypedKey: () => (typedAhead.length ? typedAhead.shift() : -1),
       paclookRedrawMs: () => page.redrawGapMs,
       // The run's lines for standard error (a disc image it cannot read), without the page's folder.
+      paclookPutLines: (text) => { putLines.push(...text.split('\n').filter((line) => line)); },
+      paclookPngRead: (bytes) => window.paclookPngRead(bytes),
       paclookReports: (text) => {
         for (const line of text.split('\n'))
           if (line) current.reports.push(line.replace(/^paclook: /, '').split(inputDir + '/').join(''));
@@ -830,6 +919,8 @@
     }).then((module) => {
       module.FS.mkdir(inputDir);
       module.FS.mkdir(outputDir);
+      module.FS.mkdir(putDir);
+      module.FS.mkdir(patchedDir);
       core = module;
       page.moduleReadyMs = performance.now() - loadStarted;
       page.ready = true;
@@ -837,11 +928,14 @@
       if (pending) {
         const next = pending;
         pending = null;
-        run(next);
+        start(next);
       } else if (page.runs === 0) {
         setStatus('Ready: choose or drop archives.');
       }
     }, (error) => setStatus('The program could not be loaded: ' + error));
   }
+  // The page's PNG files are deflated with fflate, as its ZIP is: without it, BMP only.
+  if (!window.fflate)
+    for (const input of byId('form').querySelectorAll('[value=png], [name=alpha]')) input.disabled = true;
   loadCore();
 })();

@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { decodeBmp } from './bmp.mjs';
-import { decodePng } from './png.mjs';
+import { decodePng, encodePng } from './png.mjs';
 import { serveFolder } from './server.mjs';
 import { readZip } from './zip.mjs';
 
@@ -783,13 +783,12 @@ async function accessible() {
   const name = 'P0848.PAC';
   await openPage();
   await axe('before a run');
-  // Tab from the top of the page: the controls in reading order.
   // Tab from the top of the page: the controls in reading order, each showing a ring (the
   // file input's on its label).
   const order = [];
   const rings = [];
   await page.evaluate(() => document.activeElement.blur());
-  const wanted = ['files', 'examples', 'machine=pc9821', 'option=', 'form=bmp', 'alpha=1', 'palettes=1', 'screen', 'console'];
+  const wanted = ['files', 'examples', 'machine=pc9821', 'option=', 'form=bmp', 'alpha=1', 'palettes=1', 'palette=1', 'screen', 'console'];
   for (let i = 0; i < wanted.length; ++i) {
     await page.keyboard.press('Tab');
     const [focused, ring] = await page.evaluate(() => {
@@ -933,6 +932,99 @@ async function disc() {
   checkConsole(await consoleOfPage(), sim.console, 'shown from the ISO');
 }
 
+// paclook-put's run on the Linux build: what --dry-run says, its exit status, and the
+// archive it writes with -o.
+function linuxPut(dir, archive, args, palette) {
+  const options = palette ? ['--palette'] : [];
+  const dry = spawnSync(opt['paclook-put'], ['--dry-run', ...options, archive, ...args], { cwd: dir });
+  const lines = dry.stdout.toString().split('\n').filter((l) => l);
+  if (dry.status !== 0 && lines.length === 0)
+    lines.push(...dry.stderr.toString().split('\n').filter((l) => l).map((l) => l.replace(/^paclook-put: /, '')));
+  const out = path.join(dir, 'patched.PAC');
+  const put = spawnSync(opt['paclook-put'], [...options, '-o', out, archive, ...args], { cwd: dir });
+  const patched = put.status === 0 ? fs.readFileSync(out) : null;
+  fs.rmSync(out, { force: true });
+  return { status: dry.status, lines, patched, wrote: put.status };
+}
+
+// An indexed BMP's pixels as indices, rows top to bottom, and its colour table as RGB.
+function bmpIndices(bytes) {
+  const offset = bytes.readUInt32LE(10), width = bytes.readInt32LE(18), height = bytes.readInt32LE(22);
+  const bits = bytes.readUInt16LE(28), stride = Math.ceil((width * bits) / 32) * 4;
+  const palette = [], index = Buffer.alloc(width * height);
+  for (let at = 54; at < offset; at += 4) palette.push(bytes[at + 2], bytes[at + 1], bytes[at]);
+  for (let y = 0; y < height; y++)
+    for (let x = 0; x < width; x++) {
+      const byte = bytes[offset + (height - 1 - y) * stride + Math.floor((x * bits) / 8)];
+      index[y * width + x] = bits === 8 ? byte : x % 2 ? byte & 15 : byte >> 4;
+    }
+  return { width, height, bits, palette, index };
+}
+
+// Edited images chosen with their archive: the page's lines, status and patched archive
+// are paclook-put's, for a round trip, edits in BMP and PNG (a file renamed N=NAME among
+// them), a changed palette, refusals and an archive paclook does not recognise.
+async function putBack() {
+  const archive = 'P0848.PAC', pac = example(archive);
+  const pngs = linuxRun(folderWith('put-png', { [archive]: pac }), ['--png', '-c', archive]).files;
+  const alphas = linuxRun(folderWith('put-alpha', { [archive]: pac }), ['--png', '--alpha', '-c', archive]).files;
+  const bmps = linuxRun(folderWith('put-bmp', { [archive]: pac }), ['-c', archive]).files;
+  const red = decodePng(pngs['P084800.png']);
+  red.rgb.set([255, 0, 0], 3 * (red.width + 1));
+  const indexed = bmps['P084801.bmp'], edited = Buffer.from(indexed);
+  const lastRow = indexed.readUInt32LE(10);
+  edited[lastRow] ^= 0x11;  // the bottom row's first pixel to another index of the table
+  const retouched = decodeBmp(bmps['P084802.bmp']);
+  // A pixel painted in another colour of the image's palette, as an editor's picker would.
+  const target = 3 * (2 * retouched.width + 2);
+  let other = 0;
+  while (retouched.rgb.subarray(other, other + 3).equals(retouched.rgb.subarray(target, target + 3))) other += 3;
+  retouched.rgb.copyWithin(target, other, other + 3);
+  const pal = paletteArchive(4, 16, 4);
+  const palBmps = linuxRun(folderWith('put-pal', { 'PALS.PAC': pal }), ['--palettes', '-c', 'PALS.PAC']).files;
+  const recoloured = bmpIndices(palBmps['PALS-p2.bmp']);
+  recoloured.palette.splice(15, 3, 8, 16, 24);
+  const cases = [
+    { what: 'a round trip of --png --alpha', archive, pac, files: alphas },
+    { what: 'edits in PNG and BMP, one renamed', archive, pac,
+      files: { 'P084800.png': encodePng(red), 'P084801.bmp': edited, '2=retouched.png': encodePng(retouched) } },
+    { what: 'a changed palette with --palette', archive: 'PALS.PAC', pac: pal, palette: true,
+      files: { 'PALS-p2.png': encodePng(recoloured) } },
+    { what: 'refusals', archive, pac,
+      files: { 'P084800.png': encodePng({ width: 4, height: 4, rgb: Buffer.alloc(48) }),
+        'NOSUCH00.png': pngs['P084801.png'], 'P084801.bmp': indexed } },
+    { what: 'an archive paclook does not recognise', archive: 'NOTPAC.PAC', pac: Buffer.alloc(1000),
+      files: { 'NOTPAC.png': pngs['P084801.png'] } },
+  ];
+  await openPage();
+  for (const [n, c] of cases.entries()) {
+    const dir = folderWith('put-' + n, { [c.archive]: c.pac, ...c.files });
+    const names = Object.keys(c.files);
+    const args = names.map((name) => (/^\d+=/.test(name) ? name.split('=')[0] + '=' + name : name));
+    const linux = linuxPut(dir, c.archive, args, c.palette);
+    await page.evaluate((on) => { document.querySelector('input[name=palette]').checked = on; }, !!c.palette);
+    for (const name of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, name));
+    await chooseFiles([c.archive, ...names].map((name) => path.join(dir, name)));
+    await page.waitForFunction((k) => paclookPage.puts === k, { timeout: 60000 }, n + 1);
+    const got = await page.evaluate(() => ({ lines: paclookPage.putLines, status: paclookPage.putStatus,
+      link: !document.getElementById('put-download').hidden, notes: Array.from(document.querySelectorAll('#chosen li'), (li) => li.textContent) }));
+    check(JSON.stringify(got.lines) === JSON.stringify(linux.lines) && got.status === linux.status,
+      `${c.what}: the page says what paclook-put says, status ${linux.status} (${got.lines.join('; ')})`);
+    check(got.link === (linux.patched !== null), `${c.what}: a download ${linux.patched ? 'offered' : 'withheld'}`);
+    const said = linux.lines.filter((line) => names.some((name) => line.startsWith(name + ': ')));
+    check(said.every((line) => got.notes.some((note) => note.endsWith(line.slice(line.indexOf(': ') + 2)))),
+      `${c.what}: each image's note under the chosen files`);
+    if (!linux.patched) continue;
+    await page.click('#put-download');
+    const landed = (await waitForDownloads([c.archive]))[c.archive];
+    check(landed && landed.equals(linux.patched), `${c.what}: the patched archive equals paclook-put's, byte for byte`);
+    check(landed && landed.length === c.pac.length, `${c.what}: its size unchanged`);
+    if (n === 0) check(landed && landed.equals(c.pac), `${c.what}: the archive comes back as it was`);
+    // --screenshot FILE: the page with the edits put back, for the documentation.
+    if (n === 1 && opt.screenshot) await page.screenshot({ path: opt.screenshot, fullPage: true });
+  }
+}
+
 const scenarios = {
   'show-pc9821': showPc9821,
   'show-board': showBoard,
@@ -947,6 +1039,7 @@ const scenarios = {
   examples: tryExamples,
   accessible,
   disc,
+  put: putBack,
 };
 
 try {

@@ -63,3 +63,37 @@ export function decodePng(bytes) {
   }
   return { width, height, rgb };
 }
+
+function crc32(bytes) {
+  let c = 0xFFFFFFFF;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  }
+  return (c ^ 0xFFFFFFFF) >>> 0;
+}
+
+function chunk(kind, body) {
+  const out = Buffer.alloc(12 + body.length);
+  out.writeUInt32BE(body.length, 0);
+  out.write(kind, 4, 'latin1');
+  body.copy(out, 8);
+  out.writeUInt32BE(crc32(out.subarray(4, 8 + body.length)), 8 + body.length);
+  return out;
+}
+
+// A PNG as an editor might save one: 8-bit RGB from { width, height, rgb }, or 8-bit
+// indexed from { width, height, palette (RGB triples), index (one byte a pixel) }.
+export function encodePng({ width, height, rgb, palette, index }) {
+  const step = palette ? 1 : 3, stride = width * step;
+  const pixels = palette ? index : rgb;
+  const raw = Buffer.alloc((stride + 1) * height);
+  for (let y = 0; y < height; ++y) Buffer.from(pixels.subarray(y * stride, (y + 1) * stride)).copy(raw, y * (stride + 1) + 1);
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = palette ? 3 : 2;
+  return Buffer.concat([signature, chunk('IHDR', header), ...(palette ? [chunk('PLTE', Buffer.from(palette))] : []),
+    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}

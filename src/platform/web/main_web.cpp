@@ -13,6 +13,7 @@
 #include "platform/posix/host_disk.h"
 #include "platform/posix/pictures_posix.h"
 #include "platform/sim/machine.h"
+#include "platform/web/page_words.h"
 
 namespace {
 
@@ -64,22 +65,6 @@ void between_polls(sim::Machine& machine, Shown& shown) {
     shown = Shown{now, accesses};
 }
 
-// Words separated by line feeds, which no file name from the page holds.
-std::vector<std::string> split_words(const char* text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* c = text; *c; ++c) {
-        if (*c != '\n') {
-            word += *c;
-            continue;
-        }
-        words.push_back(word);
-        word.clear();
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-
 // A disc image named by itself is a folder of archives: its archives in one run, as the
 // host's command line gives them.
 std::vector<std::string> with_disc_archives(const std::vector<std::string>& words,
@@ -126,7 +111,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int paclook_web_run(int kind, int board, int for
     if (*drive_b) config.drives['B'] = drive_b;
     config.kind = kind_numbered(kind);
     config.board = board != 0;
-    std::vector<std::string> given = split_words(args);
+    std::vector<std::string> given = page_words(args);
     std::vector<std::string> words = with_disc_archives(given, dir);
     config.file_list = words != given;
     // A list of inputs ends in a folder, which a bare drive is not.
