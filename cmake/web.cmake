@@ -118,5 +118,5 @@ add_custom_command(OUTPUT ${examples_js}
   DEPENDS pacgen ${PACLOOK_ROOT}/cmake/web-examples.mjs VERBATIM)
 add_custom_target(paclook_web_examples ALL DEPENDS ${examples_js})
 paclook_sub_build_inputs(paclook_web web ${PACLOOK_ROOT}/web/index.html ${PACLOOK_ROOT}/web/page.js
-  ${PACLOOK_ROOT}/web/screens.js
+  ${PACLOOK_ROOT}/web/screens.js ${PACLOOK_ROOT}/web/png_read.js
   ${PACLOOK_ROOT}/web/page.css ${PACLOOK_ROOT}/LICENSE ${fflate_files})
