@@ -101,7 +101,7 @@
   }
 
   // The chunks before the image data; the state they leave, with where the data starts.
-  function readAncillary(b, h) {
+  function readBeforeImage(b, h) {
     const s = { havePalette: false, palette: null, haveTransparency: false, transparency: null };
     for (let at = 33; ;) {
       const c = chunkAt(b, at);
@@ -122,20 +122,22 @@
     }
   }
 
-  // The image data of the run of IDAT chunks, joined; null if one is broken.
-  // libpng reads no further than the image needs: what follows the run is not looked at.
+  // The image data of the run of IDAT chunks, joined, with where each chunk starts in it.
+  // `cut`: the run ends at a broken chunk or the end of the file, which libpng never reaches
+  // if the zlib stream ends before.
   function joinImageData(b, at) {
-    const parts = [];
-    let total = 0;
-    for (let c = chunkAt(b, at); c && c.name === 'IDAT'; c = chunkAt(b, c.next)) {
-      if (!c.crcOk) return null;
+    const parts = [], starts = [];
+    let total = 0, c = chunkAt(b, at);
+    for (; c && c.name === 'IDAT' && c.crcOk; c = chunkAt(b, c.next)) {
       parts.push(c.data);
+      starts.push(total);
       total += c.data.length;
     }
+    if (!parts.length) return null;
     const joined = new Uint8Array(total);
     let put = 0;
     for (const p of parts) joined.set(p, put), put += p.length;
-    return joined;
+    return { bytes: joined, starts, cut: !c || c.name === 'IDAT' };
   }
 
   // Each Adam7 pass (or the whole image) that holds pixels, with its size and place.
@@ -240,17 +242,97 @@
     return out;
   }
 
-  function inflate(joined, size) {
+  function adler32(bytes) {
+    let a = 1, b = 0;
+    for (let i = 0; i < bytes.length;) {
+      for (const end = Math.min(bytes.length, i + 5552); i < end; ++i) b += a += bytes[i];
+      a %= 65521, b %= 65521;
+    }
+    return (b * 65536 + a) >>> 0;
+  }
+
+  // The shortest start of the image data (past zlib's header) for which `enough` holds.
+  function shortest(z, enough) {
+    let lo = 3, hi = z.length - 4;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (enough(z.subarray(2, mid))) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  }
+
+  // Where the deflate data ends: decoding it to the end runs out of nothing.
+  function deflateEnd(z, out) {
+    return shortest(z, (d) => {
+      try {
+        globalThis.fflate.inflateSync(d, { out });
+        return true;
+      } catch (e) {
+        return false;
+      }
+    });
+  }
+
+  // Where the image's last byte comes out: the shortest start of the data that decodes to
+  // the whole image (the stream holds no more than the image here).
+  function imageEnd(z, size) {
+    return shortest(z, (d) => {
+      let got = 0;
+      new globalThis.fflate.Inflate((part) => (got += part.length)).push(d, false);
+      return got >= size;
+    });
+  }
+
+  // Bytes from..to in one of libpng's reads of the image data: 8192 bytes of one IDAT chunk.
+  function oneRead(starts, from, to) {
+    let i = starts.length - 1;
+    while (i > 0 && starts[i] > from) --i;
+    const start = starts[i], next = i + 1 < starts.length ? starts[i + 1] : Infinity;
+    return to < next && ((from - start) >> 13) === ((to - start) >> 13);
+  }
+
+  // libpng checks zlib's checksum, the four bytes after the deflate data, and gives up on a
+  // wrong one found in the read that completes the image; one found a read later only warns.
+  function checksumRefused(z, raw, out) {
+    const sum = adler32(raw), n = z.bytes.length;
+    if (u32(z.bytes, n - 4) === sum) return false;
+    const end = deflateEnd(z.bytes, out);
+    if (end + 4 > n) return true;
+    if (u32(z.bytes, end) === sum) return false;
+    return oneRead(z.starts, imageEnd(z.bytes, raw.length) - 1, end + 3);
+  }
+
+  // fflate takes a stored block's length without checking its complement, as zlib does:
+  // the stored blocks at the start, up to the image's end, walked here (each starts a byte).
+  function storedLengthBroken(z, size) {
+    for (let at = 2, out = 0; out <= size && at + 5 <= z.length && !(z[at] & 6);) {
+      const length = z[at + 1] | z[at + 2] << 8;
+      if ((length ^ (z[at + 3] | z[at + 4] << 8)) !== 0xffff) return true;
+      if (z[at] & 1) break;
+      at += 5 + length, out += length;
+    }
+    return false;
+  }
+
+  function inflate(z, size) {
     // One byte more than the image needs: data beyond it is allowed, and decoding stops there.
-    const raw = globalThis.fflate.unzlibSync(joined, { out: new Uint8Array(size + 1) });
-    return raw.length >= size ? raw : null;
+    const out = new Uint8Array(size + 1);
+    const raw = globalThis.fflate.unzlibSync(z.bytes, { out });
+    if (raw.length < size || storedLengthBroken(z.bytes, size)) return null;
+    // With more data than the image needs, libpng stops reading before the checksum.
+    if (raw.length > size) return z.cut ? null : raw;
+    // Where the image's data may be cut or wrong, its start decoded again, apart from it.
+    const scratch = new Uint8Array(size + 1);
+    if (z.cut && deflateEnd(z.bytes, scratch) + 4 > z.bytes.length) return null;
+    return checksumRefused(z, raw, scratch) ? null : raw;
   }
 
   function decode(b) {
     if (!(b instanceof Uint8Array) || b.length < 8) return null;
     for (let i = 0; i < 8; ++i) if (b[i] !== signature[i]) return null;
     const h = readHeader(chunkAt(b, 8));
-    const s = h && readAncillary(b, h);
+    const s = h && readBeforeImage(b, h);
     const joined = s && joinImageData(b, s.idatAt);
     if (!joined) return null;
     const plan = layout(h);

@@ -125,7 +125,8 @@ function idats(stream, parts) {
   const out = [];
   for (let i = 0; i < parts; ++i) {
     const from = Math.floor((stream.length * i) / parts);
-    out.push({ name: 'IDAT', data: stream.subarray(from, Math.floor((stream.length * (i + 1)) / parts)) });
+    const to = Math.floor((stream.length * (i + 1)) / parts);
+    out.push({ name: 'IDAT', data: stream.subarray(from, to) });
   }
   return out;
 }
@@ -150,7 +151,8 @@ function random(seed) {
   return () => ((s = (Math.imul(s, 1103515245) + 12345) >>> 0) >>> 8);
 }
 
-function picture(colour, depth, width, height, { interlaced = false, key = null, seed = 1, paletteSize } = {}) {
+function picture(colour, depth, width, height, options = {}) {
+  const { interlaced = false, key = null, seed = 1, paletteSize } = options;
   const ch = channelsOf[colour];
   const next = random(seed);
   const top = colour === 3 ? paletteSize : 2 ** depth;
@@ -193,12 +195,14 @@ for (const colour of [0, 2, 3, 4, 6]) {
           } else if (withKey) {
             // Types 4 and 6 carry alpha already: libpng ignores a tRNS there.
             const top = 2 ** depth - 1;
-            key = colour === 2 ? [seed & top, (seed * 7) & top, (seed * 13) & top] : [(seed * 5) & top];
-            before.push(trnsChunk(colour === 2 || colour === 6 ? [...key, 0, 0].slice(0, 3) : [key[0]]));
+            key = colour & 2 ? [seed & top, (seed * 7) & top, (seed * 13) & top] : [(seed * 5) & top];
+            before.push(trnsChunk(key));
           }
           const img = picture(colour, depth, width, height, { interlaced, key, seed, paletteSize });
-          const name = `type ${colour}, ${depth} bits, ${width}x${height}${interlaced ? ', Adam7' : ''}${withKey ? ', tRNS' : ''}`;
-          add(name, true, serialize(chunksOf(img, { before, parts: 1 + (seed % 3), level: seed % 4 ? 9 : 0 })));
+          const name = `type ${colour}, ${depth} bits, ${width}x${height}` +
+            (interlaced ? ', Adam7' : '') + (withKey ? ', tRNS' : '');
+          const options = { before, parts: 1 + (seed % 3), level: seed % 4 ? 9 : 0 };
+          add(name, true, serialize(chunksOf(img, options)));
         }
       }
     }
@@ -211,28 +215,44 @@ const indexed = picture(3, 2, 7, 5, { seed: 4, paletteSize: 3 });
 const rgb = picture(2, 8, 7, 5, { seed: 5, key: [1, 2, 3] });
 const greyChunks = (options) => chunksOf(grey, options);
 const indexedChunks = (before = [paletteChunk(4)]) => chunksOf(indexed, { before });
+// img with `before` between IHDR and IDAT.
+const withChunks = (img, ...before) => serialize(chunksOf(img, { before }));
+const chunk = (name, bytes = 3, more = {}) => ({ name, data: Buffer.alloc(bytes), ...more });
+const text = { name: 'tEXt', data: Buffer.from('a\0b') };
 const valid = serialize(greyChunks());
-const at = (chunks, name) => chunks.findIndex((c) => c.name === name);
-function changed(chunks, change) { change(chunks); return serialize(chunks); }
-function withHeader(img, over) { const c = chunksOf(img); c[0] = ihdr(img, over); return serialize(c); }
+function changed(chunks, change) {
+  change(chunks);
+  return serialize(chunks);
+}
+function withHeader(img, over) {
+  const c = chunksOf(img);
+  c[0] = ihdr(img, over);
+  return serialize(c);
+}
 const idatStart = 33 + 8;  // IDAT's body in a file of IHDR, IDAT, IEND
+const badSum = (z) => Buffer.concat([z.subarray(0, -1), Buffer.from([z[z.length - 1] ^ 1])]);
+const badIdatAfter = (c) => c.splice(2, 0, { name: 'IDAT', data: Buffer.from('past'), badCrc: true });
+const rows = imageData(grey);
+const deflated = (raw) => serialize([ihdr(grey), { name: 'IDAT', data: zlib.deflateSync(raw) },
+  chunk('IEND', 0)]);
 
-add('signature changed', false, Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 11]), valid.subarray(8)]));
+add('signature changed', false,
+  Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 11]), valid.subarray(8)]));
 add('only the signature', false, valid.subarray(0, 8));
 add('IHDR CRC wrong', false, changed(greyChunks(), (c) => (c[0].badCrc = true)));
 add('IHDR of 12 bytes', false, changed(greyChunks(), (c) => (c[0].data = c[0].data.subarray(0, 12))));
 add('IDAT before IHDR', false, changed(greyChunks(), (c) => c.splice(0, 2, c[1], c[0])));
-add('tEXt before IHDR', false, changed(greyChunks(), (c) => c.unshift({ name: 'tEXt', data: Buffer.from('a\0b') })));
-for (const [name, over, accept] of [
-  ['width 0', { width: 0 }, false], ['height 0', { height: 0 }, false],
-  ['width 4097', { width: 4097 }, false], ['height 897', { height: 897 }, false],
-  ['grey of 3 bits', { depth: 3 }, false], ['RGB of 4 bits', { colour: 2, depth: 4 }, false],
-  ['palette of 16 bits', { colour: 3, depth: 16 }, false], ['grey and alpha of 4 bits', { colour: 4, depth: 4 }, false],
-  ['colour type 5', { colour: 5 }, false], ['colour type 1', { colour: 1 }, false],
-  ['compression method 1', { compression: 1 }, false], ['filter method 1', { filterMethod: 1 }, false],
-  ['interlace method 2', { interlace: 2 }, false],
+add('tEXt before IHDR', false, changed(greyChunks(), (c) => c.unshift(text)));
+for (const [name, over] of [
+  ['width 0', { width: 0 }], ['height 0', { height: 0 }],
+  ['width 4097', { width: 4097 }], ['height 897', { height: 897 }],
+  ['grey of 3 bits', { depth: 3 }], ['RGB of 4 bits', { colour: 2, depth: 4 }],
+  ['palette of 16 bits', { colour: 3, depth: 16 }], ['grey and alpha of 4 bits', { colour: 4, depth: 4 }],
+  ['colour type 5', { colour: 5 }], ['colour type 1', { colour: 1 }],
+  ['compression method 1', { compression: 1 }], ['filter method 1', { filterMethod: 1 }],
+  ['interlace method 2', { interlace: 2 }],
 ]) {
-  add(name, accept, withHeader(grey, over));
+  add(name, false, withHeader(grey, over));
 }
 add('4096 wide', true, serialize(chunksOf(picture(0, 1, 4096, 1, { seed: 9 }))));
 add('896 high', true, serialize(chunksOf(picture(2, 16, 1, 896, { seed: 10, interlaced: true }))));
@@ -242,40 +262,61 @@ add('cut short inside its CRC', false, valid.subarray(0, valid.length - 12 - 2))
 add('no IEND', true, valid.subarray(0, valid.length - 12));
 add('IEND CRC wrong', true, changed(greyChunks(), (c) => (c[2].badCrc = true)));
 add('bytes after IEND', true, Buffer.concat([valid, Buffer.from('trailing')]));
+
 add('no PLTE, colour-mapped', false, serialize(indexedChunks([])));
 add('PLTE CRC wrong', false, changed(indexedChunks(), (c) => (c[1].badCrc = true)));
-add('PLTE empty', false, serialize(indexedChunks([{ name: 'PLTE', data: Buffer.alloc(0) }])));
-add('PLTE of 10 bytes', false, serialize(indexedChunks([{ name: 'PLTE', data: Buffer.alloc(10) }])));
-add('PLTE twice', false, serialize(indexedChunks([paletteChunk(4), paletteChunk(4)])));
-add('PLTE longer than 2 bits index', true, serialize(indexedChunks([paletteChunk(9)])));
-add('PLTE in a grey file', true, serialize(greyChunks({ before: [paletteChunk(5)] })));
-add('PLTE of 10 bytes in an RGB file', true, serialize(chunksOf(rgb, { before: [{ name: 'PLTE', data: Buffer.alloc(10) }] })));
-add('PLTE empty in an RGB file', false, serialize(chunksOf(rgb, { before: [{ name: 'PLTE', data: Buffer.alloc(0) }] })));
-add('tRNS CRC wrong', true, serialize(indexedChunks([paletteChunk(4), { ...trnsChunk([0, 9], 1), badCrc: true }])));
-add('tRNS before PLTE', true, serialize(indexedChunks([trnsChunk([0, 9], 1), paletteChunk(4)])));
-add('tRNS longer than PLTE', true, serialize(indexedChunks([paletteChunk(3), trnsChunk([0, 9, 1, 2], 1)])));
-add('tRNS twice', true, serialize(indexedChunks([paletteChunk(4), trnsChunk([0], 1), trnsChunk([5, 6, 7], 1)])));
-add('tRNS of the wrong length, grey', true, serialize(greyChunks({ before: [trnsChunk([1, 2])] })));
-add('tRNS before a suggested PLTE, RGB', true, serialize(chunksOf(rgb, { before: [trnsChunk([1, 2, 3]), paletteChunk(4)] })));
-add('tRNS grey above its depth', true, serialize(chunksOf(picture(0, 2, 13, 5, { seed: 6 }), { before: [trnsChunk([5])] })));
-add('tRNS RGB above its depth', true, serialize(chunksOf(rgb, { before: [trnsChunk([0x101, 0x202, 0x303])] })));
-add('unknown critical chunk', false, serialize(greyChunks({ before: [{ name: 'ABCD', data: Buffer.alloc(3) }] })));
-add('unknown ancillary chunk', true, serialize(greyChunks({ before: [{ name: 'prVt', data: Buffer.alloc(3) }] })));
-add('ancillary chunk CRC wrong', true, serialize(greyChunks({ before: [{ name: 'tEXt', data: Buffer.from('a\0b'), badCrc: true }] })));
-add('chunk type with a digit', false, serialize(greyChunks({ before: [{ name: 'pr1t', data: Buffer.alloc(3) }] })));
-add('chunk length over 2^31', false, serialize(greyChunks({ before: [{ name: 'prVt', data: Buffer.alloc(0), length: 0x80000000 }] })));
-add('chunk past the end', false, serialize(greyChunks({ before: [{ name: 'prVt', data: Buffer.alloc(0), length: 1000 }] })));
+add('PLTE empty', false, withChunks(indexed, chunk('PLTE', 0)));
+add('PLTE of 10 bytes', false, withChunks(indexed, chunk('PLTE', 10)));
+add('PLTE twice', false, withChunks(indexed, paletteChunk(4), paletteChunk(4)));
+add('PLTE longer than 2 bits index', true, withChunks(indexed, paletteChunk(9)));
+add('PLTE in a grey file', true, withChunks(grey, paletteChunk(5)));
+add('PLTE of 10 bytes in an RGB file', true, withChunks(rgb, chunk('PLTE', 10)));
+add('PLTE empty in an RGB file', false, withChunks(rgb, chunk('PLTE', 0)));
+add('index beyond the palette', false, withChunks(indexed, paletteChunk(2)));
+
+add('tRNS CRC wrong', true,
+  withChunks(indexed, paletteChunk(4), { ...trnsChunk([0, 9], 1), badCrc: true }));
+add('tRNS before PLTE', true, withChunks(indexed, trnsChunk([0, 9], 1), paletteChunk(4)));
+add('tRNS longer than PLTE', true, withChunks(indexed, paletteChunk(3), trnsChunk([0, 9, 1, 2], 1)));
+add('tRNS twice', true,
+  withChunks(indexed, paletteChunk(4), trnsChunk([0], 1), trnsChunk([5, 6, 7], 1)));
+add('tRNS of the wrong length, grey', true, withChunks(grey, trnsChunk([1, 2])));
+add('tRNS before a suggested PLTE, RGB', true, withChunks(rgb, trnsChunk([1, 2, 3]), paletteChunk(4)));
+add('tRNS grey above its depth', true, withChunks(picture(0, 2, 13, 5, { seed: 6 }), trnsChunk([5])));
+add('tRNS RGB above its depth', true, withChunks(rgb, trnsChunk([0x101, 0x202, 0x303])));
+
+add('unknown critical chunk', false, withChunks(grey, chunk('ABCD')));
+add('unknown ancillary chunk', true, withChunks(grey, chunk('prVt')));
+add('ancillary chunk CRC wrong', true, withChunks(grey, { ...text, badCrc: true }));
+add('chunk type with a digit', false, withChunks(grey, chunk('pr1t')));
+add('chunk length over 2^31', false, withChunks(grey, chunk('prVt', 0, { length: 0x80000000 })));
+add('chunk past the end', false, withChunks(grey, chunk('prVt', 0, { length: 1000 })));
+
 add('filter type 5', false, serialize(chunksOf({ ...grey, filter: 5 })));
-add('IDAT a byte a chunk, one empty', true, changed(greyChunks({ parts: 60 }), (c) => c.splice(5, 0, { name: 'IDAT', data: Buffer.alloc(0) })));
-add('image data split by a tEXt', false, changed(greyChunks({ parts: 2 }), (c) => c.splice(2, 0, { name: 'tEXt', data: Buffer.from('a\0b') })));
-const rows = imageData(grey);
-const deflated = (raw) => [ihdr(grey), { name: 'IDAT', data: zlib.deflateSync(raw) }, { name: 'IEND', data: Buffer.alloc(0) }];
-add('a byte too little image data', false, serialize(deflated(rows.subarray(0, rows.length - 1))));
-add('more image data than needed', true, serialize(deflated(Buffer.concat([rows, Buffer.alloc(40, 1)]))));
-add('zlib header broken', false, changed(greyChunks(), (c) => (c[1].data = Buffer.from([0x78, 0x9d, ...c[1].data.subarray(2)]))));
+add('IDAT a byte a chunk, one empty', true,
+  changed(greyChunks({ parts: 60 }), (c) => c.splice(5, 0, chunk('IDAT', 0))));
+add('image data split by a tEXt', false, changed(greyChunks({ parts: 2 }), (c) => c.splice(2, 0, text)));
+add('IDAT CRC wrong past the zlib stream', true, changed(greyChunks(), badIdatAfter));
+add('IDAT CRC wrong before the end of the zlib stream', false,
+  changed(greyChunks({ parts: 2 }), badIdatAfter));
+add('IDAT cut short past the zlib stream', true,
+  Buffer.concat([valid.subarray(0, -12), u32(100), Buffer.from('IDATabc')]));
+add('a byte too little image data', false, deflated(rows.subarray(0, rows.length - 1)));
+add('more image data than needed', true, deflated(Buffer.concat([rows, Buffer.alloc(40, 1)])));
+add('zlib header broken', false,
+  changed(greyChunks(), (c) => (c[1].data = Buffer.from([0x78, 0x9d, ...c[1].data.subarray(2)]))));
 add('zlib stream cut short', false, changed(greyChunks(), (c) => (c[1].data = c[1].data.subarray(0, 12))));
 add('no zlib data', false, changed(greyChunks(), (c) => (c[1].data = Buffer.alloc(0))));
-add('index beyond the palette', false, serialize(indexedChunks([paletteChunk(2)])));
+add('zlib checksum wrong', false, changed(greyChunks(), (c) => (c[1].data = badSum(c[1].data))));
+// Read after the image is complete, libpng only warns of it.
+add('zlib checksum wrong, in an IDAT of its own', true, changed(greyChunks(), (c) => {
+  const z = c[1].data;
+  c.splice(1, 1, { name: 'IDAT', data: z.subarray(0, -4) }, { name: 'IDAT', data: badSum(z).subarray(-4) });
+}));
+add('stored block length without its complement', false,
+  changed(greyChunks({ level: 0 }), (c) => (c[1].data[5] ^= 1)));
+add('bytes after the zlib stream', true,
+  changed(greyChunks(), (c) => (c[1].data = Buffer.concat([c[1].data, Buffer.from('extra')]))));
 
 // ---- Both readers over the table.
 
@@ -284,7 +325,9 @@ add('index beyond the palette', false, serialize(indexedChunks([paletteChunk(2)]
 function asDumped(r) {
   if (r.error) return 'refused: ' + r.error;
   const count = r.palette.length / 4;
-  if (r.indexed && r.data.some((i) => i >= count)) return "refused: a pixel's index lies beyond its palette";
+  if (r.indexed && r.data.some((i) => i >= count)) {
+    return "refused: a pixel's index lies beyond its palette";
+  }
   const hex = (b) => Buffer.from(b.buffer, b.byteOffset, b.length).toString('hex');
   return `${r.width} ${r.height} ${+r.indexed} ${+r.alpha} ${count} ${hex(r.palette)} ${hex(r.data)}`;
 }
@@ -296,8 +339,10 @@ const files = cases.map((c, i) => {
   return file;
 });
 // libpng's warnings and errors on stderr say nothing the comparison does not.
-const dumped = execFileSync(opt['png-dump'], files, { maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'ignore'] })
-  .toString().split('\n');
+const dumped = execFileSync(opt['png-dump'], files, {
+  maxBuffer: 1 << 28,
+  stdio: ['ignore', 'pipe', 'ignore'],
+}).toString().split('\n');
 fs.rmSync(work, { recursive: true });
 
 const short = (s) => (s.length > 160 ? s.slice(0, 160) + '...' : s);
