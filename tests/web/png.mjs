@@ -64,7 +64,7 @@ export function decodePng(bytes) {
   return { width, height, rgb };
 }
 
-function crc32(bytes) {
+export function crc32(bytes) {
   let c = 0xFFFFFFFF;
   for (const b of bytes) {
     c ^= b;

@@ -23,8 +23,10 @@ void read_png_bytes(png_structp png, png_bytep out, png_size_t length) {
 }
 
 // The PNG's rows as libpng gives them after the transformations asked for: palette indices
-// one a byte, or red, green, blue, alpha.
-bool read_png_rows(png_structp png, png_infop info, Picture* p, std::vector<uint8_t>* data) {
+// one a byte, or red, green, blue, alpha. libpng's errors jump out of here, past any
+// destructor: whatever holds memory belongs to the caller.
+bool read_png_rows(png_structp png, png_infop info, Picture* p, std::vector<uint8_t>* data,
+                   std::vector<png_bytep>* rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
@@ -58,9 +60,9 @@ bool read_png_rows(png_structp png, png_infop info, Picture* p, std::vector<uint
     png_read_update_info(png, info);
     size_t row_bytes = png_get_rowbytes(png, info);
     data->resize(row_bytes * height);
-    std::vector<png_bytep> rows(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = data->data() + row_bytes * y;
-    png_read_image(png, rows.data());
+    rows->resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = data->data() + row_bytes * y;
+    png_read_image(png, rows->data());
     return true;
 }
 
@@ -77,7 +79,8 @@ std::string read_png(const std::vector<uint8_t>& bytes, Picture* p) {
     png_set_read_fn(png, &input, read_png_bytes);
     png_set_user_limits(png, picture_max_width, picture_max_height);
     std::vector<uint8_t> data;
-    bool read = read_png_rows(png, info, p, &data);
+    std::vector<png_bytep> rows;
+    bool read = read_png_rows(png, info, p, &data, &rows);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!read) return "not a PNG file that can be read";
     return fill_png_pixels(p, data.data());

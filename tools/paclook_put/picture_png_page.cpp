@@ -19,7 +19,8 @@ EM_JS(uint8_t*, page_png_read, (const uint8_t* bytes, int length, int* facts), {
     if (!block) return 0;
     HEAPU8.set(got.palette, block);
     HEAPU8.set(got.data, block + got.palette.length);
-    const told = [got.width, got.height, got.indexed ? 1 : 0, got.alpha ? 1 : 0, got.palette.length / 4];
+    const told =
+        [ got.width, got.height, got.indexed ? 1 : 0, got.alpha ? 1 : 0, got.palette.length / 4 ];
     HEAP32.set(told, facts >> 2);
     return block;
 });
