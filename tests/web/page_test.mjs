@@ -961,9 +961,9 @@ function bmpIndices(bytes) {
   return { width, height, bits, palette, index };
 }
 
-// Edited images chosen with their archive: the page's lines, status and patched archive
-// are paclook-put's, for a round trip, edits in BMP and PNG (a file renamed N=NAME among
-// them), a changed palette, refusals and an archive paclook does not recognise.
+// Edited images chosen or dropped with their archive: the page's lines, status and patched
+// archive are paclook-put's, for a round trip, edits in BMP and PNG (a file renamed N=NAME
+// among them), a changed palette, refusals and an archive paclook does not recognise.
 async function putBack() {
   const archive = 'P0848.PAC', pac = example(archive);
   const pngs = linuxRun(folderWith('put-png', { [archive]: pac }), ['--png', '-c', archive]).files;
@@ -1004,7 +1004,9 @@ async function putBack() {
     const linux = linuxPut(dir, c.archive, args, c.palette);
     await page.evaluate((on) => { document.querySelector('input[name=palette]').checked = on; }, !!c.palette);
     for (const name of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, name));
-    await chooseFiles([c.archive, ...names].map((name) => path.join(dir, name)));
+    // Chosen in the file dialog and dropped, by turns.
+    if (n % 2) await dropFiles({ [c.archive]: c.pac, ...c.files });
+    else await chooseFiles([c.archive, ...names].map((name) => path.join(dir, name)));
     await page.waitForFunction((k) => paclookPage.puts === k, { timeout: 60000 }, n + 1);
     const got = await page.evaluate(() => ({ lines: paclookPage.putLines, status: paclookPage.putStatus,
       link: !document.getElementById('put-download').hidden, notes: Array.from(document.querySelectorAll('#chosen li'), (li) => li.textContent) }));
