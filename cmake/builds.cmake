@@ -63,12 +63,12 @@ set(sim
 paclook_platform_list(PACLOOK_HOST_ENTRY host/main_host.cpp)
 paclook_platform_list(PACLOOK_HOST_PLATFORM
   host/console_posix.cpp host/terminal_posix.cpp ${posix} disc/disc_read_file.cpp ${terminal}
-  none/machine_none.cpp none/board_none.cpp simd/vector_rows_simd.cpp simd/adler32_simd.cpp posix/pictures_held.cpp
-  posix/pictures_png.cpp posix/band_workers.cpp)
+  none/machine_none.cpp none/board_none.cpp simd/vector_rows_simd.cpp posix/pictures_held.cpp
+  posix/pictures_png.cpp posix/band_workers.cpp posix/adler32_rows.cpp)
 # sim: the program on the simulated machine, as a library; the tests and tools bring main.
 set(PACLOOK_SIM_ENTRY)
 paclook_platform_list(PACLOOK_SIM_PLATFORM ${sim} ${posix} disc/disc_read_file.cpp ${terminal}
-  simd/vector_rows_simd.cpp simd/adler32_simd.cpp posix/pictures_held.cpp posix/pictures_png.cpp posix/band_workers.cpp)
+  simd/vector_rows_simd.cpp posix/pictures_held.cpp posix/pictures_png.cpp posix/band_workers.cpp posix/adler32_rows.cpp)
 # dos: PACLOOK.EXE over DOS, interrupt 67h and the PC-98's BIOS and hardware; the board's
 # driver protocol is not known here, so no board answers.
 paclook_platform_list(PACLOOK_DOS_ENTRY dos/main_dos.cpp)

@@ -17,7 +17,7 @@
 #include "platform/posix/band_workers.h"
 #include "platform/posix/descriptor_io.h"
 #include "platform/posix/pictures_held.h"
-#include "platform/simd/adler32_simd.h"
+#include "platform/posix/adler32_rows.h"
 
 namespace {
 

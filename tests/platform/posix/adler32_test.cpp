@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/simd/adler32_simd.h"
+#include "platform/posix/adler32_rows.h"
 
 namespace {
 

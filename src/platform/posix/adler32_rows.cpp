@@ -1,8 +1,6 @@
-#include "platform/simd/adler32_simd.h"
+#include "platform/posix/adler32_rows.h"
 
 #include <algorithm>
-
-#include "platform/simd/vector_rows_simd.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -59,7 +57,7 @@ __attribute__((target("ssse3"))) void sum_blocks(uint32_t* a, uint32_t* b, const
 uint32_t adler32_of(uint32_t adler, const uint8_t* data, size_t length) {
     uint32_t a = adler & 0xFFFF, b = adler >> 16;
 #ifdef PACLOOK_X86
-    static const bool ssse3 = vector_level_supported() != VectorLevel::none;
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
     if (ssse3) {
         for (size_t blocks; (blocks = std::min(length, most_unreduced) / 32) > 0;) {
             sum_blocks(&a, &b, data, blocks);
