@@ -641,15 +641,17 @@
     core.FS.chmod(path, 0);
   }
 
+  async function placeFile(dir, file) {
+    const path = dir + '/' + file.name;
+    if (discImage(file.name)) placeSliced(path, file);
+    else if (file.size > page.largestFile) placeTooLarge(path, file.size);
+    else core.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+  }
+
   async function placeFiles(files) {
     clearDir(inputDir);
     clearDir(outputDir);
-    for (const file of files) {
-      const path = inputDir + '/' + file.name;
-      if (discImage(file.name)) placeSliced(path, file);
-      else if (file.size > page.largestFile) placeTooLarge(path, file.size);
-      else core.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
-    }
+    for (const file of files) await placeFile(inputDir, file);
   }
 
   // The command line for the files and the settings chosen in the page, and the form of the
@@ -769,8 +771,12 @@
     setStatus('Putting the images back…');
     clearDir(putDir);
     clearDir(patchedDir);
-    for (const file of [archive, ...pictures])
-      core.FS.writeFile(putDir + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
+    try {
+      for (const file of [archive, ...pictures]) await placeFile(putDir, file);
+    } catch (error) {
+      setStatus(`Nothing was put back: the files could not be read (${error}).`);
+      return;
+    }
     const palette = new FormData(byId('settings')).get('palette') ? 1 : 0;
     const out = patchedDir + '/' + archive.name;
     putLines = [];
