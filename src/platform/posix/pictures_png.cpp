@@ -14,10 +14,10 @@
 #include <new>
 #include <vector>
 
+#include "platform/posix/adler32_rows.h"
 #include "platform/posix/band_workers.h"
 #include "platform/posix/descriptor_io.h"
 #include "platform/posix/pictures_held.h"
-#include "platform/posix/adler32_rows.h"
 
 namespace {
 
@@ -138,8 +138,8 @@ struct Bands {
 class Deflater {
 public:
     Deflater() {
-        // Level 1's one-probe hash search: over these images as fast as runs alone (Z_RLE)
-        // or faster, since repeated rows and tiles become matches, and the files smaller.
+        // Level 1's one-probe hash search: repeated rows and tiles become matches, so the
+        // files are smaller than with runs alone (Z_RLE), and often made faster.
         ready_ = deflateInit2(&z_, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~Deflater() {
