@@ -64,8 +64,8 @@ int put_in(const std::string& archive, const std::vector<std::string>& images, b
 
 // The images (line-feed separated, each IMAGE or N=FILE) put into the archive, all named
 // within the folder dir; palette 1: --palette. The patched archive goes to out (within dir
-// unless it starts with /), or, when out is empty, nowhere (--dry-run). The page gets the lines; the answer is the
-// command line's exit status: 0 done, 1 refused or failed.
+// unless it starts with /), or, when out is empty, nowhere (--dry-run). The page gets the lines;
+// the answer is the command line's exit status: 0 done, 1 refused or failed.
 extern "C" EMSCRIPTEN_KEEPALIVE int paclook_web_put(const char* dir, const char* archive,
                                                     const char* images, int palette,
                                                     const char* out) {
